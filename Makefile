@@ -1,0 +1,22 @@
+# The two entry points: `make run` opens the program, `make test` runs every test.
+# Both install what is missing first and build incrementally into build/.
+JOBS ?= $(shell nproc)
+BUILD_TYPE ?= RelWithDebInfo
+
+.PHONY: run test build setup bench
+
+setup:
+	@bash scripts/setup.sh
+
+build: setup
+	@if [ ! -f build/CMakeCache.txt ]; then cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE); fi
+	@cmake --build build -j $(JOBS)
+
+run: build
+	@./build/quorvane
+
+test: build
+	@cd build && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@bash bench/run.sh
