@@ -1,0 +1,149 @@
+#include "buyer_block.h"
+
+#include <cmath>
+#include <limits>
+
+#include "buyer_text_rules.h"
+#include "text_lines.h"
+#include "unicode_regex.h"
+#include "unicode_text.h"
+
+namespace qv {
+
+namespace {
+
+// Products go through a float store so that they are rounded to single precision
+// before the add or subtract; the compiler may not fuse them into one operation.
+float product(float a, float b) {
+  volatile float p = a * b;
+  return p;
+}
+
+const Regex& tax_id_15() {
+  static const Regex re(TAX_ID_15_PATTERN);
+  return re;
+}
+
+constexpr std::size_t kMinNameChars = 6;
+
+// The cleaned candidate from `start` up to and including the suffix at `suffix_end`,
+// if it is long enough.
+std::optional<std::string> candidate(std::string_view text, std::size_t start, std::size_t suffix_end) {
+  std::string name = clean_buyer_name(text.substr(start, suffix_end - start));
+  if (char_count(name) < kMinNameChars) return std::nullopt;
+  return name;
+}
+
+std::optional<std::string> name_for_suffix(std::string_view text, std::string_view suffix) {
+  std::size_t at = text.find(suffix);
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::string_view head = text.substr(0, at);
+  const std::size_t end = at + suffix.size();
+
+  // A name label, then a place name after it.
+  for (std::string_view label : NAME_LABELS) {
+    std::size_t l = head.rfind(label);
+    if (l == std::string_view::npos) continue;
+    std::size_t after = l + label.size();
+    if (auto name = candidate(text, after, end); name && looks_like_org_name(*name)) return name;
+    std::string_view rest = head.substr(after);
+    for (std::string_view region : REGION_PREFIXES) {
+      std::size_t r = rest.find(region);
+      if (r == std::string_view::npos) continue;
+      if (auto name = candidate(text, after + r, end)) return name;
+    }
+  }
+
+  // The last "购" (of 购买方), when what follows it begins like an organisation.
+  if (std::size_t p = head.rfind("购"); p != std::string_view::npos) {
+    std::size_t after = p + std::string_view("购").size();
+    if (looks_like_org_name(head.substr(after)))
+      if (auto name = candidate(text, after, end)) return name;
+  }
+
+  // A place name anywhere before the suffix.
+  for (std::string_view region : REGION_PREFIXES) {
+    std::size_t r = head.rfind(region);
+    if (r == std::string_view::npos) continue;
+    if (auto name = candidate(text, r, end)) return name;
+  }
+
+  // The last colon before the suffix.
+  std::size_t full = head.rfind("：");
+  std::size_t ascii = head.rfind(':');
+  std::size_t colon_end = std::string_view::npos;
+  if (full != std::string_view::npos) colon_end = full + std::string_view("：").size();
+  if (ascii != std::string_view::npos && (colon_end == std::string_view::npos || ascii > full)) colon_end = ascii + 1;
+  if (colon_end != std::string_view::npos) return candidate(text, colon_end, end);
+  return std::nullopt;
+}
+
+}  // namespace
+
+BlockBounds buyer_block_bounds(const PageLayout& layout) {
+  float lowest = std::numeric_limits<float>::infinity();
+  float highest = -std::numeric_limits<float>::infinity();
+  for (const PdfChar& c : layout.chars) {
+    if (std::isnan(c.top)) continue;
+    if (c.top < lowest) lowest = c.top;
+    if (c.top > highest) highest = c.top;
+  }
+  BlockBounds b;
+  b.x_limit = product(layout.page_width, 0.5f);
+  const float span = highest - lowest;
+  b.upper = highest - product(span, 0.05f);
+  b.lower = lowest + product(span, 0.2f);
+  return b;
+}
+
+std::vector<std::reference_wrapper<const PdfChar>> select_buyer_block_chars(const std::vector<PdfChar>& chars,
+                                                                            float x_limit, float upper,
+                                                                            float lower) {
+  std::vector<std::reference_wrapper<const PdfChar>> block;
+  for (const PdfChar& c : chars)
+    if (c.left < x_limit && c.top > lower && c.top < upper) block.emplace_back(c);
+  return block;
+}
+
+std::string buyer_block_text(const PageLayout& layout) {
+  const BlockBounds b = buyer_block_bounds(layout);
+  // Rows as the first-page text lines form them: characters of one printed line
+  // rarely share one exact top, so ordering by exact top would scramble codes.
+  std::string text;
+  for (const auto& row : group_rows(select_buyer_block_chars(layout.chars, b.x_limit, b.upper, b.lower)))
+    for (const PdfChar& c : row) text += c.text;
+  return text;
+}
+
+std::optional<std::string> find_block_name(std::string_view block_text) {
+  for (std::string_view suffix : COMPANY_SUFFIXES)
+    if (auto name = name_for_suffix(block_text, suffix)) return name;
+  return std::nullopt;
+}
+
+std::optional<std::string> find_block_tax_id(std::string_view block_text) {
+  const std::u32string chars = utf8_to_u32(strip_whitespace(block_text));
+  const std::size_t n = chars.size();
+  // Every 18-character window of the block before any 15-character one.
+  if (n >= 18)
+    for (std::size_t i = 0; i + 18 <= n; ++i) {
+      std::string window = u32_to_utf8(std::u32string_view(chars).substr(i, 18));
+      if (is_credit_code(window)) return ascii_upper(window);
+    }
+  if (n >= 15)
+    for (std::size_t i = 0; i + 15 <= n; ++i) {
+      std::string window = u32_to_utf8(std::u32string_view(chars).substr(i, 15));
+      if (tax_id_15().is_match(window)) return window;
+    }
+  return std::nullopt;
+}
+
+BuyerInfo extract_buyer_by_layout(const PageLayout& layout) {
+  const std::string text = buyer_block_text(layout);
+  BuyerInfo info;
+  info.name = find_block_name(text);
+  info.tax_id = find_block_tax_id(text);
+  return info;
+}
+
+}  // namespace qv
