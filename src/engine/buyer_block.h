@@ -3,6 +3,7 @@
 // and the bottom 20 % of the span of character tops, read row by row.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
