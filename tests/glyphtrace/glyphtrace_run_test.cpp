@@ -258,4 +258,18 @@ TEST(GlyphtraceRun, FailuresGoToStandardErrorWithExitCodeOne) {
   }
 }
 
+TEST(GlyphtraceRun, AFailedReportWriteIsReportedAndTheRunGoesOn) {
+  WorkDir work;
+  fixture::write_pdf(work.dir / "two.pdf", {fixture::Page{}, fixture::Page{}});
+  RunOptions o = work.options();
+  o.broken_stdout = true;
+  auto r = run({"two.pdf"}, o);
+  EXPECT_EQ(r.exit_code, 0);
+  const std::string diagnostic = "glyphtrace: 无法写入标准输出: Broken pipe (os error 32)\n\n";
+  // One diagnostic per report line: the analysis header and nine lines per empty page.
+  std::string expected;
+  for (int i = 0; i < 1 + 2 * 9; ++i) expected += diagnostic;
+  EXPECT_EQ(r.err, expected);
+}
+
 }  // namespace

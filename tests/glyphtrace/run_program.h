@@ -34,6 +34,8 @@ struct RunOptions {
   // Variables set for the child; NO_COLOR and LD_LIBRARY_PATH are otherwise removed.
   std::map<std::string, std::string> env;
   std::filesystem::path program = kGlyphtrace;
+  // Standard output is a pipe whose reading end is already closed.
+  bool broken_stdout = false;
 };
 
 inline std::string read_all(const std::filesystem::path& p) {
@@ -68,6 +70,12 @@ inline RunResult run(const std::vector<std::string>& args, const RunOptions& opt
     int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || ::chdir(opt.cwd.c_str()) != 0) _exit(127);
     ::dup2(out, 1);
+    if (opt.broken_stdout) {
+      int p[2];
+      if (::pipe(p) != 0) _exit(127);
+      ::close(p[0]);
+      ::dup2(p[1], 1);
+    }
     ::dup2(err, 2);
     ::execve(argv[0], argv.data(), envp.data());
     _exit(127);
