@@ -2,16 +2,13 @@
 
 #include <algorithm>
 
+#include "buyer_railway.h"
 #include "unicode_regex.h"
 #include "unicode_text.h"
 
 namespace qv {
 
 namespace {
-
-// The texts that make a document a railway e-ticket (the buyer recogniser uses the
-// same test).
-constexpr std::string_view kRailwayTicketMarkers[] = {"铁路电子客票", "电子客票号"};
 
 // A goods marker: 1 to 10 characters between asterisks, none a digit or white space.
 const Regex& category_marker_pattern() {
@@ -32,8 +29,8 @@ bool mostly_ideographs(std::string_view marker) {
 }  // namespace
 
 std::string extract_category(std::string_view text) {
-  for (std::string_view marker : kRailwayTicketMarkers)
-    if (text.find(marker) != std::string_view::npos) return std::string(RAILWAY_CATEGORY);
+  // The same railway test as the buyer recogniser's.
+  if (is_railway_ticket(text)) return std::string(RAILWAY_CATEGORY);
   // Matches never overlap: the closing asterisk of a rejected marker cannot open the next.
   for (const Captures& m : category_marker_pattern().captures_all(text))
     if (mostly_ideographs(m.get(1))) return std::string(m.get(1));
