@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "archive_extract.h"
+#include "archive_test_support.h"
+#include "pdf_fixture.h"
+#include "zip_fixture.h"
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using fixture::ZipItem;
+
+namespace {
+
+class ZipExtract : public ArchiveTest {
+ protected:
+  fixture::TempDir tmp;
+  fs::path zip = tmp / "发票.zip";
+};
+
+// Extracts and returns the unpacked tree; fails the test on an error.
+std::map<std::string, std::string> unpack(const fs::path& zip) {
+  auto dir = qv::extract_zip_to_temp(zip.string());
+  EXPECT_TRUE(dir.has_value()) << dir.error;
+  if (!dir) return {};
+  return tree(dir->path());
+}
+
+TEST_F(ZipExtract, EveryMethodWeWriteUnpacksWithItsData) {
+  const std::string big = fixture::sample_data(300000, 3);
+  for (auto method : {fixture::kStored, fixture::kDeflate, fixture::kBzip2, fixture::kLzma, fixture::kZstd,
+                      fixture::kXz}) {
+    for (bool zip64 : {false, true}) {
+      SCOPED_TRACE("method " + std::to_string(method) + (zip64 ? " zip64" : ""));
+      fixture::write_zip(zip, {{"a.pdf", big, method}, {"一月/b.pdf", "%PDF-1.4 b", method}, {"empty.txt", "", method}},
+                         zip64);
+      std::map<std::string, std::string> want{
+          {"a.pdf", big}, {"一月", "<dir>"}, {"一月/b.pdf", "%PDF-1.4 b"}, {"empty.txt", ""}};
+      EXPECT_EQ(unpack(zip), want);
+    }
+  }
+}
+
+// Archives made by 7-Zip, the tool that writes Deflate64 (and LZMA without the
+// end-marker flag), so our reader meets another implementation's output.
+TEST_F(ZipExtract, ArchivesWrittenBySevenZip) {
+  fs::path src = tmp / "src";
+  const std::string block = fixture::sample_data(45000, 11);
+  std::string big;  // repeats at distances past 32 KiB, and long runs
+  for (int i = 0; i < 20; ++i) big += block + std::string(70000, static_cast<char>('a' + i % 3));
+  fixture::write_file(src / "big.bin", big);
+  fixture::write_pdf(src / "一月" / "invoice.pdf", {fixture::electronic_invoice_page()});
+  fixture::write_file(src / "notes.txt", "备注\n");
+  const std::string pdf = fixture::read_file(src / "一月" / "invoice.pdf");
+  for (std::string method : {"Deflate64", "Deflate", "BZip2", "LZMA", "Copy"}) {
+    SCOPED_TRACE(method);
+    fs::path out = tmp / (method + ".zip");
+    fixture::write_zip_with_7z(out, src, method);
+    auto got = unpack(out);
+    EXPECT_EQ(got["big.bin"].size(), big.size());
+    EXPECT_TRUE(got["big.bin"] == big);
+    EXPECT_EQ(got["一月/invoice.pdf"], pdf);
+    EXPECT_EQ(got["notes.txt"], "备注\n");
+  }
+}
+
+TEST_F(ZipExtract, HiddenAndMacOsEntriesAreSkipped) {
+  fixture::write_zip(zip, {{"__MACOSX/", ""},
+                           {"__MACOSX/._a.pdf", "resource fork"},
+                           {".DS_Store", "x"},
+                           {".hidden/a.pdf", "x"},
+                           {"../a.pdf", "x"},
+                           {"docs/__MACOSX/._b.pdf", "x"},
+                           {"__MACOSXnotes.pdf", "x"},
+                           {"docs/b.pdf", "B"},
+                           {"a.pdf", "A"}});
+  std::map<std::string, std::string> want{{"a.pdf", "A"}, {"docs", "<dir>"}, {"docs/b.pdf", "B"}};
+  EXPECT_EQ(unpack(zip), want);
+}
+
+TEST_F(ZipExtract, EntriesThatWouldLeaveTheFolderAreNotWritten) {
+  fixture::write_zip(zip, {{"a/../../b.pdf", "escape"},
+                           {"/b.pdf", "escape"},
+                           {"C:\\b.pdf", "escape"},
+                           {"c:b.pdf", "escape"},
+                           {"\\\\server\\share\\b.pdf", "escape"},
+                           {"\\b.pdf", "escape"},
+                           {"x/y/../../../b.pdf", "escape"},
+                           {"ok/../c.pdf", "inside"},
+                           {"d\\e.pdf", "backslash"},
+                           {"after.pdf", "after"}});
+  std::map<std::string, std::string> want{
+      {"c.pdf", "inside"}, {"d", "<dir>"}, {"d/e.pdf", "backslash"}, {"after.pdf", "after"}};
+  EXPECT_EQ(unpack(zip), want);
+  EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "b.pdf"));
+}
+
+TEST_F(ZipExtract, NamesAreDecodedFromTheirStoredBytes) {
+  fixture::write_zip(zip, {{"\xB7\xA2\xC6\xB1.pdf", "gbk"},                        // 发票.pdf in GBK
+                           {"\xFF\xFE\x00\x4E\x08\x67/\x00\x62\x00"s, "utf16"},     // 一月/b, UTF-16LE
+                           {"\xEF\xBB\xBF\xE4\xB8\x80\xFF.txt", "bom"},             // BOM, then bad UTF-8
+                           {"\x81\x5C", "gbk trail 5c"},                           // 乗: its trail byte is "\"
+                           {"\xE5\x8F\x91\xE7\xA5\xA8/", ""},                      // 发票/ in UTF-8
+                           {"\xE5\x8F\x91\xE7\xA5\xA8/\xE4\xB8\x80.pdf", "utf8", fixture::kDeflate, 0x0800}});
+  std::map<std::string, std::string> want{{"发票.pdf", "gbk"},   {"一月", "<dir>"},      {"一月/b", "utf16"},
+                                          {"一\uFFFD.txt", "bom"}, {"乗", "gbk trail 5c"}, {"发票", "<dir>"},
+                                          {"发票/一.pdf", "utf8"}};
+  EXPECT_EQ(unpack(zip), want);
+}
+
+TEST_F(ZipExtract, LaterDuplicatesReplaceEarlierOnesAndDirectoriesEndInASeparator) {
+  fixture::write_zip(zip, {{"x.pdf", "first, longer content"},
+                           {"x.pdf", "second"},
+                           {"empty/", ""},
+                           {"win\\dir\\", ""},
+                           {"deep/a/b/c.pdf", "c"}});
+  std::map<std::string, std::string> want{{"x.pdf", "second"},      {"empty", "<dir>"},  {"win", "<dir>"},
+                                          {"win/dir", "<dir>"},     {"deep", "<dir>"},   {"deep/a", "<dir>"},
+                                          {"deep/a/b", "<dir>"},    {"deep/a/b/c.pdf", "c"}};
+  EXPECT_EQ(unpack(zip), want);
+}
+
+TEST_F(ZipExtract, AnEmptyArchiveGivesAnEmptyFolderThatGoesWithItsOwner) {
+  fixture::write_zip(zip, {});
+  fs::path where;
+  {
+    auto dir = qv::extract_zip_to_temp(zip.string());
+    ASSERT_TRUE(dir) << dir.error;
+    where = dir->path();
+    EXPECT_TRUE(fs::is_directory(where));
+    EXPECT_TRUE(fs::is_empty(where));
+  }
+  EXPECT_FALSE(fs::exists(where));
+}
+
+TEST_F(ZipExtract, FailuresNameTheirStepAndLeaveNoFolder) {
+  struct Case {
+    std::string label;
+    std::string bytes;
+    std::string prefix;
+  };
+  std::string good = fixture::zip_bytes({{"a.pdf", fixture::sample_data(5000), fixture::kDeflate}});
+  std::string cut_data = good;
+  cut_data.erase(60, 200);  // the central directory survives, the data does not fit
+  std::string broken_deflate = good;
+  broken_deflate[45] ^= 0x55;
+  std::vector<Case> cases{
+      {"not a zip", "PK but not really an archive", "无法读取 ZIP 文件: "},
+      {"empty file", "", "无法读取 ZIP 文件: "},
+      {"encrypted flag",
+       fixture::zip_bytes({{"a.pdf", "x", fixture::kStored}, {"b.pdf", "y", fixture::kStored, 0x0001}}),
+       "无法读取 ZIP 内文件: "},
+      {"unknown method", fixture::zip_bytes({{"a.pdf", "x", 98}}), "无法读取 ZIP 内文件: "},
+      {"bad crc", fixture::zip_bytes({{"a.pdf", "x", fixture::kDeflate, 0, true}}), "无法写入文件: "},
+      {"broken data", broken_deflate, "无法写入文件: "},
+      {"cut data", cut_data, "无法"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fixture::write_file(zip, c.bytes);
+    auto dir = qv::extract_zip_to_temp(zip.string());
+    ASSERT_FALSE(dir);
+    EXPECT_EQ(dir.error.rfind(c.prefix, 0), 0u) << dir.error;
+    EXPECT_GT(dir.error.size(), c.prefix.size()) << "a cause follows";
+    EXPECT_TRUE(fixture::leftover_extraction_dirs().empty());
+  }
+}
+
+TEST_F(ZipExtract, ARealPasswordProtectedArchiveFailsAtItsEncryptedEntry) {
+  fs::path src = tmp / "src";
+  fixture::write_file(src / "a.pdf", "%PDF-1.4 secret");
+  fixture::write_zip_with_7z(zip, src, "Deflate", "secret");
+  auto dir = qv::extract_zip_to_temp(zip.string());
+  ASSERT_FALSE(dir);
+  EXPECT_EQ(dir.error.rfind("无法读取 ZIP 内文件: ", 0), 0u) << dir.error;
+}
+
+TEST_F(ZipExtract, AnUnreadableArchiveFailsBeforeAnyFolderIsMade) {
+  auto missing = qv::extract_zip_to_temp((tmp / "missing.zip").string());
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error.rfind("无法打开 ZIP 文件: ", 0), 0u) << missing.error;
+
+  // With no usable temporary directory a folder could not be made at all, so the
+  // reading error shows that the archive was read first.
+  fixture::write_file(zip, "not a zip at all, just text with a .zip name");
+  std::string saved = std::getenv("TMPDIR");
+  ::setenv("TMPDIR", (tmp / "no-such-dir").c_str(), 1);
+  auto not_zip = qv::extract_zip_to_temp(zip.string());
+  fixture::write_zip(zip, {{"a.pdf", "x"}});
+  auto good_zip = qv::extract_zip_to_temp(zip.string());
+  ::setenv("TMPDIR", saved.c_str(), 1);
+  ASSERT_FALSE(not_zip);
+  EXPECT_EQ(not_zip.error.rfind("无法读取 ZIP 文件: ", 0), 0u) << not_zip.error;
+  ASSERT_FALSE(good_zip);
+  EXPECT_EQ(good_zip.error.rfind("无法创建临时目录: ", 0), 0u) << good_zip.error;
+}
+
+TEST_F(ZipExtract, AFailureMidwayRemovesWhatWasAlreadyWritten) {
+  fixture::write_zip(zip, {{"first.pdf", fixture::sample_data(100000)},
+                           {"dir/second.pdf", "y"},
+                           {"third.pdf", "z", fixture::kDeflate, 0, true}});
+  auto dir = qv::extract_zip_to_temp(zip.string());
+  ASSERT_FALSE(dir);
+  EXPECT_EQ(dir.error.rfind("无法写入文件: ", 0), 0u) << dir.error;
+  // TearDown checks that the folder with first.pdf and dir/ is gone.
+}
+
+TEST_F(ZipExtract, AnEntryBlockedByAFileFailsToCreateItsParent) {
+  fixture::write_zip(zip, {{"a.pdf", "file"}, {"a.pdf/b.pdf", "under a file"}});
+  auto dir = qv::extract_zip_to_temp(zip.string());
+  ASSERT_FALSE(dir);
+  EXPECT_EQ(dir.error.rfind("无法创建父目录: ", 0), 0u) << dir.error;
+
+  fixture::write_zip(zip, {{"a/", ""}, {"a", "a file where a folder is"}});
+  dir = qv::extract_zip_to_temp(zip.string());
+  ASSERT_FALSE(dir);
+  EXPECT_EQ(dir.error.rfind("无法创建文件: ", 0), 0u) << dir.error;
+
+  fixture::write_zip(zip, {{"a", "file"}, {"a/", ""}});
+  dir = qv::extract_zip_to_temp(zip.string());
+  ASSERT_FALSE(dir);
+  EXPECT_EQ(dir.error.rfind("无法创建目录: ", 0), 0u) << dir.error;
+}
+
+}  // namespace
