@@ -115,6 +115,20 @@ TEST(AnalyzePdf, PageWithoutTextLayerNeedsReviewButHasACategory) {
   EXPECT_EQ(describe(qv::analyze_pdf(path, "scan.pdf")), describe(expected));
 }
 
+TEST(AnalyzePdf, OnlyTheAmountDecidesTheReviewFlag) {
+  fixture::TempDir dir;
+  fs::path path = dir / "bare.pdf";
+  fixture::write_pdf(path, {fixture::Page{595, 842, {{50, 700, "价税合计（小写）¥50.00"}}}});
+
+  InvoiceRecord expected;
+  expected.file_path = path.string();
+  expected.file_name = "bare.pdf";
+  expected.amount = 50.0;
+  expected.match_type = "坐标-价税合计行";
+  expected.category = "其他";
+  EXPECT_EQ(describe(qv::analyze_pdf(path, "bare.pdf")), describe(expected));
+}
+
 TEST(AnalyzePdf, CorruptFileCarriesTheOpenError) {
   fixture::TempDir dir;
   fs::path path = dir / "corrupt.pdf";
