@@ -30,7 +30,8 @@ TEST(DecodeZipEntryName, PicksUtf8ThenByteOrderMarkThenGbk) {
       {"\x95\x32\x82\x36", "\U00020000"},                  // gb18030 four-byte form
       {"\x80", "€"},                                       // the single byte 0x80
       {"\xB7", "\uFFFD"},                                  // a lead byte at the end
-      {"\xB7" "A", "\uFFFDA"},                             // an ASCII byte after a lead byte survives
+      {"\xB7 x", "\uFFFD x"},                              // an ASCII non-trail byte after a lead survives
+      {"\xB7" "A", "稟"},                                 // 0x41 is a trail byte
       {"\xFF" "a", "\uFFFDa"},                             // 0xFF is never valid
       {"\x81\x30\x41", "\uFFFD0A"},                        // a broken four-byte form gives its bytes back
   };

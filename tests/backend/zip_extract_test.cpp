@@ -52,6 +52,7 @@ TEST_F(ZipExtract, ArchivesWrittenBySevenZip) {
   std::string big;  // repeats at distances past 32 KiB, and long runs
   for (int i = 0; i < 20; ++i) big += block + std::string(70000, static_cast<char>('a' + i % 3));
   fixture::write_file(src / "big.bin", big);
+  fs::create_directories(src / "一月");
   fixture::write_pdf(src / "一月" / "invoice.pdf", {fixture::electronic_invoice_page()});
   fixture::write_file(src / "notes.txt", "备注\n");
   const std::string pdf = fixture::read_file(src / "一月" / "invoice.pdf");
