@@ -6,6 +6,7 @@
 #include <archive_entry.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <clocale>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -141,7 +143,8 @@ struct OutFd {
 };
 
 // Writes the current entry's data to the file at `target`; the error's cause or "".
-std::string write_entry(archive* a, const fs::path& target, archive_entry* entry) {
+std::string write_entry(archive* a, const fs::path& target, archive_entry* entry,
+                        std::optional<std::uint32_t> want_crc) {
   std::error_code ec;
   if (target.has_parent_path()) {
     fs::create_directories(target.parent_path(), ec);
@@ -152,6 +155,7 @@ std::string write_entry(archive* a, const fs::path& target, archive_entry* entry
   if (out.fd < 0) return cause_text(Cause::create, Step::extract);
   std::vector<char> buf(65536);
   std::uint64_t written = 0;
+  std::uint32_t crc = 0;
   while (true) {
     la_ssize_t n = archive_read_data(a, buf.data(), buf.size());
     if (n == 0) break;
@@ -163,11 +167,14 @@ std::string write_entry(archive* a, const fs::path& target, archive_entry* entry
       off += w;
     }
     written += static_cast<std::uint64_t>(n);
+    crc = static_cast<std::uint32_t>(crc32_z(crc, reinterpret_cast<const Bytef*>(buf.data()), static_cast<std::size_t>(n)));
   }
   // libarchive can end a truncated RAR 5 entry early without any error.
   if (archive_entry_size_is_set(entry) && written != static_cast<std::uint64_t>(archive_entry_size(entry))) {
     return cause_text(Cause::bad_data, Step::extract);
   }
+  // libarchive does not check the CRC-32 of stored RAR 5 entries.
+  if (want_crc && crc != *want_crc) return cause_text(Cause::bad_data, Step::extract);
   int fd = out.fd;
   out.fd = -1;
   if (::close(fd) != 0 && errno != EINTR) return cause_text(Cause::write, Step::extract);
@@ -223,8 +230,8 @@ std::string unpack(const std::string& rar_path, const fs::path& dir) {
       Cause c = layout.next_volume_missing ? Cause::open_error : classify(a.get());
       return std::string("读取 RAR 文件头失败: ") + cause_text(c, Step::header);
     }
-    bool encrypted = archive_entry_is_data_encrypted(entry) ||
-                     (index < layout.entry_encrypted.size() && layout.entry_encrypted[index]);
+    const RarLayout::Entry* walked = index < layout.entries.size() ? &layout.entries[index] : nullptr;
+    bool encrypted = archive_entry_is_data_encrypted(entry) || (walked && walked->encrypted);
     ++index;
     std::string name = entry_name(entry);
     auto target = join_inside(dir, name);
@@ -255,7 +262,7 @@ std::string unpack(const std::string& rar_path, const fs::path& dir) {
           if (archive_read_data_skip(a.get()) < ARCHIVE_WARN) cause = cause_text(classify(a.get()), Step::extract);
           break;
         }
-        cause = write_entry(a.get(), *target, entry);
+        cause = write_entry(a.get(), *target, entry, walked ? walked->crc32 : std::nullopt);
         break;
       default:
         // Symbolic links and special files are not created: only data is unpacked,

@@ -48,7 +48,7 @@ std::uint32_t u32(const unsigned char* p) { return u16(p) | (static_cast<std::ui
 void mark_damaged(RarLayout& out) {
   if (!out.damaged) {
     out.damaged = true;
-    out.damaged_after = out.entry_encrypted.size();
+    out.damaged_after = out.entries.size();
   }
 }
 
@@ -58,6 +58,7 @@ void walk5(File& f, std::uint64_t pos, bool first_volume, RarLayout& out, bool& 
   bool main_seen = false;
   while (true) {
     if (pos == f.size) {
+      if (!main_seen && first_volume) out.problem = RarLayout::Problem::main_header_damaged;
       mark_damaged(out);  // no end-of-archive block
       return;
     }
@@ -115,7 +116,16 @@ void walk5(File& f, std::uint64_t pos, bool first_volume, RarLayout& out, bool& 
         if (rec_type && *rec_type == 1) encrypted = true;
         x = rec_end;
       }
-      out.entry_encrypted.push_back(encrypted);
+      // File flags 0x0004: a CRC32 of the data follows the unpacked size, attributes
+      // and optional time. Split entries carry the CRC of their part only.
+      std::optional<std::uint32_t> crc;
+      std::size_t q = p;
+      auto file_flags = vint(h, q);
+      auto unpacked = file_flags ? vint(h, q) : std::nullopt;
+      auto attributes = unpacked ? vint(h, q) : std::nullopt;
+      if (attributes && (*file_flags & 0x0002)) q += 4;
+      if (attributes && (*file_flags & 0x0004) && !(*flags & 0x0010) && q + 4 <= h.size()) crc = u32(&h[q]);
+      out.entries.push_back({encrypted, crc});
     } else if (*type == 5) {
       auto eflags = vint(h, p);
       out.next_volume_missing = eflags && (*eflags & 0x0001);
@@ -169,7 +179,9 @@ void walk4(File& f, std::uint64_t pos, bool first_volume, RarLayout& out, bool& 
         return;
       }
     } else if (type == 0x74 && !(flags & 0x0001)) {
-      out.entry_encrypted.push_back((flags & 0x0004) != 0);
+      std::optional<std::uint32_t> crc;
+      if (!(flags & 0x0002) && head_size >= 20 && avail >= 20) crc = u32(h + 16);  // FILE_CRC, unless split
+      out.entries.push_back({(flags & 0x0004) != 0, crc});
     } else if (type == 0x7B) {
       out.next_volume_missing = (flags & 0x0001) != 0;
       ended = true;

@@ -4,6 +4,8 @@
 // reliably: which entries are encrypted, whether the headers are encrypted, and
 // whether the archive (or its last volume) stops short of its end.
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,12 @@ struct RarLayout {
   std::string os_error;  // for cannot_open
   bool rar5 = false;
   bool volume = false;  // the archive is one volume of a set
-  // One flag per entry that starts in these volumes, in archive order.
-  std::vector<bool> entry_encrypted;
+  // Each entry that starts in these volumes, in archive order.
+  struct Entry {
+    bool encrypted = false;
+    std::optional<std::uint32_t> crc32;  // of the whole data, when the header has it
+  };
+  std::vector<Entry> entries;
   // Set when a block after the main header is damaged or cut off, or the archive
   // ends without its end-of-archive block (RAR 5): the number of entries before it.
   bool damaged = false;
