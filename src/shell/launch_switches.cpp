@@ -1,0 +1,18 @@
+#include "launch_switches.h"
+
+namespace qv {
+
+LaunchSwitches parse_launch_switches(const std::vector<std::string>& args) {
+  LaunchSwitches out;
+  const std::string data_prefix = "--data-dir=";
+  for (const std::string& a : args) {
+    if (a == "--automation") {
+      out.automation = true;
+    } else if (a.rfind(data_prefix, 0) == 0 && a.size() > data_prefix.size()) {
+      out.data_dir = std::filesystem::absolute(a.substr(data_prefix.size()));
+    }
+  }
+  return out;
+}
+
+}  // namespace qv

@@ -1,0 +1,20 @@
+#pragma once
+// The program reads no command line of its own. Two switches exist for the
+// end-to-end tests only: --automation lets a WebDriver session drive the window, and
+// --data-dir=PATH keeps the web view's storage in a folder of the test's.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+struct LaunchSwitches {
+  bool automation = false;
+  std::optional<std::filesystem::path> data_dir;
+};
+
+// Unknown arguments are ignored, as is an empty data folder.
+LaunchSwitches parse_launch_switches(const std::vector<std::string>& args);
+
+}  // namespace qv

@@ -1,0 +1,29 @@
+#pragma once
+// The shell's plugins: each turns the page's plugin commands into native work. The
+// opener, dialog, file-system, OS and process plugins are added at start-up; the
+// self-update plugin by the set-up step once the event loop runs; `event` and `app`
+// are part of the shell itself.
+#include <string>
+
+#include "app_runtime.h"
+
+namespace qv {
+
+Plugin make_opener_plugin();
+Plugin make_dialog_plugin();
+Plugin make_fs_plugin();
+Plugin make_os_plugin();
+Plugin make_process_plugin();
+Plugin make_updater_plugin();
+Plugin make_event_plugin();
+Plugin make_app_plugin();
+
+// The answer to a granted command that this program does not carry out.
+std::string unsupported_command_text(const std::string& plugin, const std::string& command);
+
+// The OS plugin's page script: the platform name as a global object of the page.
+std::string os_page_script(const std::string& platform_name);
+// The name of this operating system as the page knows it ("linux", "windows", "macos").
+std::string platform_name();
+
+}  // namespace qv

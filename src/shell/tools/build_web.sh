@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the front end into a folder of the build tree:
+#   build_web.sh <web folder> <output folder>
+# Installs the locked packages first when node_modules is missing or older than the
+# lock file. Builds of several build trees may run at once: a lock keeps them apart.
+set -euo pipefail
+web="$1"
+out="$2"
+cd "$web"
+lock="${TMPDIR:-/tmp}/quorvane-web-$(printf %s "$PWD" | md5sum | cut -c1-12).lock"
+exec 9>"$lock"
+flock 9
+if [ ! -f node_modules/.quorvane-installed ] || [ package-lock.json -nt node_modules/.quorvane-installed ]; then
+  npm ci --no-audit --no-fund --loglevel=error
+  touch node_modules/.quorvane-installed
+fi
+node_modules/.bin/tsc --noEmit -p .
+node_modules/.bin/vite build --logLevel warn --outDir "$out" --emptyOutDir
