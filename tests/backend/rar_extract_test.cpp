@@ -217,3 +217,26 @@ TEST_F(RealRarArchives, TruncatedArchivesNeverSucceed) {
 }
 
 }  // namespace
+
+namespace {
+
+class RarVolumes : public RarExtract {};
+
+TEST_F(RarVolumes, FollowsTheNextVolumeBesideTheFirst) {
+  const std::string big = fixture::sample_data(50000, 9);
+  auto volumes = fixture::rar5_two_volumes({{"a.pdf", "A"}, {"一月/big.pdf", big}, {"c.pdf", "C"}}, 1);
+  fixture::write_file(tmp / "set.part1.rar", volumes[0]);
+  fixture::write_file(tmp / "set.part2.rar", volumes[1]);
+  std::map<std::string, std::string> want{{"a.pdf", "A"}, {"一月", "<dir>"}, {"一月/big.pdf", big}, {"c.pdf", "C"}};
+  EXPECT_EQ(unpack(tmp / "set.part1.rar"), want);
+  fixture::write_file(tmp / "old.rar", volumes[0]);  // the older naming: .rar, .r00, .r01, ...
+  fixture::write_file(tmp / "old.r00", volumes[1]);
+  EXPECT_EQ(unpack(tmp / "old.rar"), want);
+
+  fs::remove(tmp / "set.part2.rar");
+  auto dir = qv::extract_rar_to_temp((tmp / "set.part1.rar").string());
+  ASSERT_FALSE(dir);
+  EXPECT_EQ(dir.error, "解压文件失败: Could not open next volume");
+}
+
+}  // namespace
