@@ -160,6 +160,14 @@ void walk4(File& f, std::uint64_t pos, bool first_volume, RarLayout& out, bool& 
       mark_damaged(out);
       return;
     }
+    // HEAD_CRC: the low 16 bits of the CRC-32 of the header after the CRC field.
+    std::vector<unsigned char> whole(static_cast<std::size_t>(head_size));
+    if (!f.read(pos, whole.data(), whole.size()) ||
+        (crc32(0, whole.data() + 2, static_cast<uInt>(whole.size() - 2)) & 0xFFFF) != u16(h)) {
+      if (type == 0x73 && first_volume) out.problem = RarLayout::Problem::main_header_damaged;
+      mark_damaged(out);
+      return;
+    }
     std::uint64_t add = 0;
     if (flags & 0x8000) {
       if (head_size < 11 || avail < 11) {

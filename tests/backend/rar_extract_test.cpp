@@ -183,6 +183,23 @@ TEST_F(RealRarArchives, EncryptedArchivesFailWithoutAPassword) {
   }
 }
 
+TEST_F(RealRarArchives, DamagedHeadersFailAtTheirStep) {
+  const std::string whole = fixture::read_file(kRealArchives / "test_read_format_rar.rar");
+  const std::size_t name_at = whole.find("test.txt");
+  ASSERT_NE(name_at, std::string::npos);
+  auto flipped = [&](std::size_t at) {
+    std::string b = whole;
+    b[at] ^= 0x01;
+    return b;
+  };
+  EXPECT_EQ(fail_text(flipped(10)), "无法打开 RAR 文件: Archive header damaged");  // inside the main header
+  EXPECT_EQ(fail_text(flipped(name_at)), "读取 RAR 文件头失败: File header damaged");
+  const std::size_t data_at = whole.find("test text document");  // the first file's stored data
+  ASSERT_NE(data_at, std::string::npos);
+  std::string data_flipped = flipped(data_at + 2);
+  EXPECT_EQ(fail_text(data_flipped), "解压文件失败: File CRC error");
+}
+
 // The offsets where RAR 4 blocks end: cut there, an archive looks whole to any
 // reader, since RAR 4 archives need not end with an end-of-archive block.
 std::vector<std::size_t> rar4_block_ends(const std::string& a) {
