@@ -118,6 +118,7 @@ int run(int argc, char** argv) {
 
   // 5-6. The application context.
   runtime.context = build_context_on_big_stack(built_assets());
+  log_debug(kTarget, "application context built");
 
   // 7. The window and the event loop.
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -127,8 +128,6 @@ int run(int argc, char** argv) {
   handle->resource_dir = program_dir();
   handle->emit = [](const std::string& event, const std::string& payload) { emit_event(runtime, event, payload); };
   runtime.app_handle = handle;
-
-  if (Status s = shell::init(); !s) fatal("error while running quorvane application: " + *s.error);
 
   shell::ShellOptions options;
   options.window = runtime.context.config.window;
@@ -154,6 +153,7 @@ int run(int argc, char** argv) {
   hooks.on_ready = [setup] { return setup(runtime); };
 
   log_info(kTarget, "starting quorvane " + runtime.context.config.version + ", data folder " + options.data_dir.string());
+  if (Status s = shell::init(); !s) fatal("error while running quorvane application: " + *s.error);
   Result<int> ended = shell::run(options, std::move(hooks));
   if (!ended) fatal("error while running quorvane application: " + ended.error);
   std::fflush(stdout);
