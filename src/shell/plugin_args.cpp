@@ -224,7 +224,8 @@ namespace {
 Result<std::uint64_t> decode_id(const json& args, std::string_view key, std::string_view command) {
   const json* v = find_key(args, key);
   if (!v) return Result<std::uint64_t>::fail(invalid_args_text(key, command, "command " + std::string(command) + " missing required key " + std::string(key)));
-  if (!v->is_number_unsigned()) return Result<std::uint64_t>::fail(invalid_args_text(key, command, type_error(*v, "u32")));
+  bool whole = v->is_number_unsigned() || (v->is_number_integer() && v->get<std::int64_t>() >= 0);
+  if (!whole) return Result<std::uint64_t>::fail(invalid_args_text(key, command, type_error(*v, "u32")));
   return Result<std::uint64_t>::ok(v->get<std::uint64_t>());
 }
 

@@ -1,0 +1,130 @@
+// The plugins' own rules, called the way the command channel calls them after the
+// permission check: file writes only to paths the save dialog returned, URL and path
+// scopes of the opener, event subscriptions and the program's identity.
+#include "plugins.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "app_runtime.h"
+#include "pdf_fixture.h"
+
+namespace {
+
+struct Answer {
+  bool answered = false;
+  bool ok = false;
+  std::string text;
+};
+
+// Runs one plugin command and captures its answer (the commands tested here answer
+// before they return).
+Answer call(qv::AppRuntime& runtime, const qv::Plugin& plugin, const std::string& command, nlohmann::json args) {
+  auto answer = std::make_shared<Answer>();
+  qv::Responder responder;
+  responder.resolve = [answer](std::string json) { *answer = {true, true, std::move(json)}; };
+  responder.reject = [answer](std::string error) { *answer = {true, false, std::move(error)}; };
+  std::string key = "plugin:" + plugin.name + "|" + command;
+  auto scope = qv::resolve_command(runtime.context.allow_list, key, {"main", "main", true});
+  EXPECT_TRUE(scope.has_value()) << key;
+  plugin.handle(runtime, qv::PluginCall{command, std::move(args), "main", scope ? *scope : qv::ResolvedScope{}, responder});
+  return *answer;
+}
+
+// A runtime with the program's permission sets.
+struct Runtime : qv::AppRuntime {
+  Runtime() { context.allow_list = qv::build_command_allow_list(); }
+};
+
+std::string read_all(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(FsPlugin, WritesOnlyToAPathTheSaveDialogReturned) {
+  fixture::TempDir dir;
+  Runtime runtime;
+  qv::Plugin fs = qv::make_fs_plugin();
+  std::string target = (dir / "发票明细.xlsx").string();
+
+  Answer refused = call(runtime, fs, "write_file", {{"path", target}, {"data", "UEsDBA=="}});
+  ASSERT_TRUE(refused.answered);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.text.rfind("forbidden path: " + target, 0), 0u) << refused.text;
+  EXPECT_FALSE(std::filesystem::exists(target));
+
+  runtime.admitted_paths.admit(target);  // what the save dialog does with its answer
+  Answer written = call(runtime, fs, "write_file", {{"path", target}, {"data", "UEsDBA=="}});
+  EXPECT_TRUE(written.ok) << written.text;
+  EXPECT_EQ(read_all(target), std::string("PK\x03\x04", 4));
+
+  // Only that file: its neighbour and a path that merely leads back to it through
+  // another folder name are refused; a lexically equal spelling is the same file.
+  EXPECT_FALSE(call(runtime, fs, "write_file", {{"path", (dir / "other.xlsx").string()}, {"data", ""}}).ok);
+  EXPECT_TRUE(call(runtime, fs, "write_file", {{"path", (dir.path / "." / "发票明细.xlsx").string()}, {"data", ""}}).ok);
+  EXPECT_FALSE(call(runtime, fs, "read_file", {{"path", (dir / "other.xlsx").string()}}).ok);
+}
+
+TEST(FsPlugin, AWriteThatFailsIsReported) {
+  fixture::TempDir dir;
+  Runtime runtime;
+  std::string target = (dir / "missing-folder" / "a.xlsx").string();
+  runtime.admitted_paths.admit(target);
+  Answer failed = call(runtime, qv::make_fs_plugin(), "write_file", {{"path", target}, {"data", "AA=="}});
+  EXPECT_FALSE(failed.ok);
+  EXPECT_EQ(failed.text.rfind("failed to write " + target, 0), 0u) << failed.text;
+}
+
+TEST(OpenerPlugin, RefusesUrlsAndArgumentsOutsideItsScopeBeforeOpeningAnything) {
+  Runtime runtime;
+  qv::Plugin opener = qv::make_opener_plugin();
+  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "smb://server/share", "quorvane://localhost/"}) {
+    SCOPED_TRACE(url);
+    Answer a = call(runtime, opener, "open_url", {{"url", url}});
+    EXPECT_FALSE(a.ok);
+    EXPECT_EQ(a.text, std::string("Not allowed to open url ") + url);
+  }
+  Answer no_url = call(runtime, opener, "open_url", nlohmann::json::object());
+  EXPECT_FALSE(no_url.ok);
+  EXPECT_NE(no_url.text.find("invalid args `url` for command `plugin:opener|open_url`"), std::string::npos);
+  EXPECT_NE(opener.page_script.find("plugin:opener|open_url"), std::string::npos);
+}
+
+TEST(EventPlugin, ListenAndUnlistenKeepTheWindowsSubscriptions) {
+  Runtime runtime;
+  qv::Plugin events = qv::make_event_plugin();
+  Answer first = call(runtime, events, "listen", {{"event", "analysis-progress"}, {"handler", 11}});
+  Answer second = call(runtime, events, "listen", {{"event", "quorvane://drag-drop"}, {"handler", 12}});
+  ASSERT_TRUE(first.ok && second.ok);
+  EXPECT_NE(first.text, second.text);
+  ASSERT_EQ(runtime.listeners.size(), 2u);
+  EXPECT_EQ(runtime.listeners[0].handler, 11u);
+
+  EXPECT_TRUE(call(runtime, events, "unlisten", {{"event", "analysis-progress"}, {"eventId", std::stoull(first.text)}}).ok);
+  ASSERT_EQ(runtime.listeners.size(), 1u);
+  EXPECT_EQ(runtime.listeners[0].event, "quorvane://drag-drop");
+
+  qv::drop_window_listeners(runtime, "main");  // the page was replaced
+  EXPECT_TRUE(runtime.listeners.empty());
+  EXPECT_FALSE(call(runtime, events, "listen", {{"event", "no spaces"}, {"handler", 1}}).ok);
+}
+
+TEST(AppAndOsPlugins, VersionPlatformAndThePagesGlobal) {
+  Runtime runtime;
+  EXPECT_EQ(call(runtime, qv::make_app_plugin(), "version", {}).text, "\"1.6.3\"");
+  EXPECT_EQ(call(runtime, qv::make_os_plugin(), "platform", {}).text, "\"linux\"");
+  EXPECT_EQ(qv::make_os_plugin().page_script, qv::os_page_script("linux"));
+  EXPECT_NE(qv::os_page_script("linux").find("__QUORVANE_OS__"), std::string::npos);
+}
+
+TEST(UpdaterPlugin, AnswersEveryCallWithOnePlainText) {
+  Runtime runtime;
+  Answer a = call(runtime, qv::make_updater_plugin(), "check", {});
+  EXPECT_TRUE(a.answered);
+  EXPECT_FALSE(a.ok);
+  EXPECT_FALSE(a.text.empty());
+}
+
+}  // namespace
