@@ -1,8 +1,7 @@
 #pragma once
 // Deflate64 ("enhanced deflate", ZIP method 9): Deflate with a 64 KiB window, length
 // code 285 carrying 16 extra bits (lengths 3 to 65538) and distance codes 30 and 31
-// (distances up to 65536). Plain Deflate streams that use none of these decode the
-// same way, which the tests use as a cross-check against zlib.
+// (distances up to 65536). Everything else is as in Deflate.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -63,8 +63,9 @@ bool contains_ci(std::string_view text, std::string_view word) {
   return false;
 }
 
-// The nature of libarchive's last error (its format errors carry EILSEQ). A format error without any text (libarchive
-// gives none for some truncated RAR 4 archives) is damage, never success.
+// The nature of libarchive's last error (its format errors carry EILSEQ). A failure
+// without any text (libarchive gives none for some truncated RAR 4 archives) is
+// damage, never success.
 Cause classify(archive* a) {
   int err = archive_errno(a);
   const char* s = archive_error_string(a);
@@ -109,7 +110,7 @@ std::vector<std::string> volume_list(const std::string& first, bool is_volume) {
   std::string digits;
   if (new_style) {
     digits = file.substr(part + 5, file.size() - 4 - (part + 5));
-    new_style = !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
+    new_style = !digits.empty() && digits.size() <= 6 && digits.find_first_not_of("0123456789") == std::string::npos;
   }
   for (int i = 0; i < 999; ++i) {
     std::string name;

@@ -227,3 +227,36 @@ TEST_F(ZipExtract, AnEntryBlockedByAFileFailsToCreateItsParent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damage anywhere in an archive, whatever its method, ends in an error or in data whose
+// CRC-32 still holds; never in a crash or a folder left behind.
+TEST_F(ZipExtract, DamagedArchivesOfEveryMethodFailCleanly) {
+  fs::path src = tmp / "src";
+  fixture::write_file(src / "a.pdf", fixture::sample_data(3000, 21) + std::string(3000, 'x') + fixture::sample_data(300, 2));
+  std::vector<std::string> archives;
+  for (auto method : {fixture::kStored, fixture::kDeflate, fixture::kBzip2, fixture::kLzma, fixture::kZstd,
+                      fixture::kXz}) {
+    archives.push_back(fixture::zip_bytes({{"a.pdf", fixture::read_file(src / "a.pdf"), method}}));
+  }
+  fixture::write_zip_with_7z(tmp / "d64.zip", src, "Deflate64");
+  archives.push_back(fixture::read_file(tmp / "d64.zip"));
+  for (const std::string& whole : archives) {
+    for (std::size_t at = 0; at < whole.size(); at += 3) {
+      std::string damaged = whole;
+      damaged[at] ^= 0x41;
+      fixture::write_file(zip, damaged);
+      auto dir = qv::extract_zip_to_temp(zip.string());
+      if (dir) {
+        // Only bytes outside the checked data may change without an error.
+        auto got = tree(dir->path());
+        for (const auto& [name, data] : got) EXPECT_TRUE(data.empty() || data == fixture::read_file(src / "a.pdf")) << name;
+      }
+      fixture::write_file(zip, whole.substr(0, at));
+      EXPECT_FALSE(qv::extract_zip_to_temp(zip.string())) << "cut to " << at;
+    }
+  }
+}
+
+}  // namespace
