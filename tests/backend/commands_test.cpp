@@ -218,6 +218,22 @@ TEST(Commands, UnreadablePdfStillCountsAndCarriesItsError) {
   EXPECT_EQ(result->total_failed, 1u);
 }
 
+TEST(Commands, NamesThatAreNotUtf8AreLossyTextButReadThroughTheRealPath) {
+  fixture::TempDir tmp;
+  const fs::path folder = tmp / "d\xfe";
+  touch(folder / "a\xff.pdf");
+  Recorder rec;
+  const auto result = qv::analyze_folder(rec.app, tmp.path.string(), rec.analyzer);
+  ASSERT_TRUE(result) << result.error;
+  ASSERT_EQ(rec.analysed.size(), 1u);
+  EXPECT_EQ(rec.analysed[0].first, (folder / "a\xff.pdf").string());
+  EXPECT_NE(rec.events[0].find("\"current_file\":\"a\uFFFD.pdf\""), std::string::npos) << rec.events[0];
+  ASSERT_EQ(result->folders.size(), 1u);
+  EXPECT_EQ(result->folders[0].folder_path, tmp.path.string() + "/d\uFFFD");
+  EXPECT_EQ(result->folders[0].folder_name, "d\uFFFD");
+  EXPECT_EQ(result->folders[0].invoices[0].file_name, "a\uFFFD.pdf");
+}
+
 TEST(Commands, CountsPdfNamedEntries) {
   fixture::TempDir tmp;
   const fs::path f = tmp / "count";
