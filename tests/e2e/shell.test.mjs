@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync } from "node:fs";
 import { join } from "node:path";
-import { Builder, By, until } from "selenium-webdriver";
+import { Builder, By, Key, until } from "selenium-webdriver";
 
 const PROGRAM = process.env.QV_E2E_PROGRAM;
 const GENERATOR = process.env.QV_E2E_GENERATOR;
@@ -88,6 +88,7 @@ describe("the program's window", () => {
     assert.ok(page.sheets >= 1);
     assert.equal(page.radius, "16px", "the utility style sheet styles the card");
     assert.equal(page.background, "rgb(255, 255, 255)");
+    assert.deepEqual(await driver.executeScript("return [window.innerWidth, window.innerHeight];"), [1440, 900]);
     assert.equal(await driver.findElement(By.css("#version")).getText(), "v1.6.3");
     assert.equal(await driver.findElement(By.css("#platform")).getText(), "linux");
     const favicon = await driver.executeAsyncScript(`
@@ -130,6 +131,18 @@ describe("the program's window", () => {
     const steps = await driver.executeScript(`
       return [...document.querySelectorAll("#progress-log li")].map((li) => [Number(li.dataset.current), Number(li.dataset.total)]);`);
     assert.deepEqual(steps, [[1, 3], [2, 3], [3, 3]]);
+  });
+
+  test("keyboard shortcuts do not zoom the page", async () => {
+    const before = await driver.executeScript("return [window.innerWidth, window.devicePixelRatio];");
+    const body = await driver.findElement(By.css("body"));
+    await body.sendKeys(Key.chord(Key.CONTROL, "="));
+    await body.sendKeys(Key.chord(Key.CONTROL, Key.ADD));
+    await body.sendKeys(Key.chord(Key.CONTROL, "-"));
+    await body.sendKeys(Key.chord(Key.CONTROL, Key.SUBTRACT));
+    await body.sendKeys(Key.chord(Key.CONTROL, "+"));
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.deepEqual(await driver.executeScript("return [window.innerWidth, window.devicePixelRatio];"), before);
   });
 
   test("plugin commands outside the permission sets are refused", async () => {

@@ -7,6 +7,11 @@ set -euo pipefail
 web="$1"
 out="$2"
 cd "$web"
+major="$(node -p 'process.versions.node.split(".")[0]')"
+if [ "$major" -lt 20 ]; then
+  echo "build_web.sh: the front end needs Node.js 20.19 or newer, found $(node --version)" >&2
+  exit 1
+fi
 lock="${TMPDIR:-/tmp}/quorvane-web-$(printf %s "$PWD" | md5sum | cut -c1-12).lock"
 exec 9>"$lock"
 flock 9
