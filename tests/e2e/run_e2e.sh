@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Runs the end-to-end tests headless:
-#   run_e2e.sh <quorvane program> <invoice generator>
+#   run_e2e.sh <quorvane program> <invoice generator> <drag helper>
 # Installs the locked npm packages when needed, starts Xvfb and WebKitWebDriver on
 # free numbers, runs the tests with node's test runner, and stops what it started.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 program="$(realpath "$1")"
 generator="$(realpath "$2")"
+dragger="$(realpath "$3")"
 
 for tool in Xvfb WebKitWebDriver node npm; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (run scripts/setup.sh)" >&2; exit 1; }
@@ -49,7 +50,7 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 
-export QV_E2E_PROGRAM="$program" QV_E2E_GENERATOR="$generator" QV_E2E_WORK="$work" QV_E2E_DRIVER="http://127.0.0.1:$port"
+export QV_E2E_PROGRAM="$program" QV_E2E_GENERATOR="$generator" QV_E2E_DRAG="$dragger" QV_E2E_WORK="$work" QV_E2E_DRIVER="http://127.0.0.1:$port"
 status=0
 node --test --test-concurrency=1 --test-timeout=120000 "$here/shell.test.mjs" || status=$?
 if [ "$status" -ne 0 ]; then

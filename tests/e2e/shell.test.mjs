@@ -9,6 +9,7 @@ import { Builder, By, Key, until } from "selenium-webdriver";
 
 const PROGRAM = process.env.QV_E2E_PROGRAM;
 const GENERATOR = process.env.QV_E2E_GENERATOR;
+const DRAGGER = process.env.QV_E2E_DRAG;
 const WORK = process.env.QV_E2E_WORK;
 const DRIVER = process.env.QV_E2E_DRIVER;
 const ORIGIN = "quorvane://localhost/";
@@ -131,6 +132,22 @@ describe("the program's window", () => {
     const steps = await driver.executeScript(`
       return [...document.querySelectorAll("#progress-log li")].map((li) => [Number(li.dataset.current), Number(li.dataset.total)]);`);
     assert.deepEqual(steps, [[1, 3], [2, 3], [3, 3]]);
+  });
+
+  test("files dragged over, away and dropped reach the page as the window's events", async () => {
+    const folder = makeInvoices(1);
+    const state = () => driver.findElement(By.css("#drag-state"));
+    // Over the window and away again.
+    execFileSync(DRAGGER, ["leave", "700", "450", folder]);
+    await driver.wait(async () => (await state().getAttribute("data-state")) === "leave", 10000);
+    assert.equal(await state().getAttribute("data-sequence"), "over,leave");
+    // Dropped: the paths arrive with the drop and the page stays where it is.
+    const file = join(folder, "invoice-1.pdf");
+    execFileSync(DRAGGER, ["drop", "700", "450", folder, file]);
+    await driver.wait(async () => (await state().getAttribute("data-state")) === "drop", 10000);
+    assert.equal(await state().getAttribute("data-sequence"), "over,leave,over,drop");
+    assert.match(await state().getText(), new RegExp(`${folder}, ${file}`));
+    assert.ok((await driver.getCurrentUrl()).startsWith(ORIGIN));
   });
 
   test("keyboard shortcuts do not zoom the page", async () => {

@@ -33,6 +33,7 @@ export default function App() {
   const [busy, setBusy] = useState(false);
   const [drag, setDrag] = useState("idle");
   const [dropped, setDropped] = useState<string[]>([]);
+  const [dragSequence, setDragSequence] = useState<string[]>([]);
 
   useEffect(() => {
     app.getVersion().then(setVersion, (e) => setError(String(e)));
@@ -42,6 +43,7 @@ export default function App() {
       ),
       onDragDropEvent((e) => {
         setDrag(e.type);
+        setDragSequence((seq) => (seq[seq.length - 1] === e.type ? seq : [...seq, e.type]));
         if (e.type === "drop") setDropped(e.paths);
       }),
     ];
@@ -96,7 +98,7 @@ export default function App() {
             分析
           </button>
         </div>
-        <p id="drag-state" className="mt-4 text-sm text-gray-400" data-state={drag}>
+        <p id="drag-state" className="mt-4 text-sm text-gray-400" data-state={drag} data-sequence={dragSequence.join(",")}>
           拖放：{drag} {dropped.length > 0 ? dropped.join(", ") : ""}
         </p>
         <ol id="progress-log" className="mt-4 space-y-1 text-sm">
