@@ -11,7 +11,9 @@
 
 class ArchiveTest : public ::testing::Test {
  protected:
-  void SetUp() override { fixture::use_private_tmpdir(); }
+  // In the constructor, so that the derived fixtures' own temporary folders land in
+  // the private directory too.
+  ArchiveTest() { fixture::use_private_tmpdir(); }
   void TearDown() override {
     EXPECT_TRUE(fixture::leftover_extraction_dirs().empty()) << "an unpacking folder was left behind";
   }
