@@ -123,7 +123,6 @@ int run(int argc, char** argv) {
   // 7. The window and the event loop.
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   LaunchSwitches switches = parse_launch_switches(args);
-  runtime.argv.assign(argv, argv + argc);
   auto handle = std::make_shared<AppHandle>();
   handle->resource_dir = program_dir();
   handle->emit = [](const std::string& event, const std::string& payload) { emit_event(runtime, event, payload); };

@@ -65,7 +65,6 @@ struct AppRuntime {
   std::vector<EventListener> listeners;
   std::uint64_t next_event_id = 1;
   AdmittedPaths admitted_paths;
-  std::vector<std::string> argv;
 };
 
 const Plugin* find_plugin(const AppRuntime& runtime, std::string_view name);
