@@ -60,9 +60,9 @@ T  INFO glyphtrace: 页面尺寸: 595.00 x 842.00 points
 
 T  INFO glyphtrace: 文本行分析（按从上到下顺序）:
 T  INFO glyphtrace: ----------------------------------------------------------------------------------------------------
-T  INFO glyphtrace:   1. [跨越  ] x=[ 100.0,  310.0] y= 811.6 | 甲乙
-T  INFO glyphtrace:   2. [左侧  ] x=[  40.0,  236.4] y= 769.3 | abcdefghijabcdefghijabcdefghijabcdefghijabcdefghij
-T  INFO glyphtrace:   3. [左侧  ] x=[  40.0,  240.9] y= 749.3 | abcdefghijabcdefghijabcdefghijabcdefghijabcdefghij...
+T  INFO glyphtrace:   1. [跨越  ] x=[ 100.0,  310.0] y= 809.4 | 甲乙
+T  INFO glyphtrace:   2. [左侧  ] x=[  40.0,  225.9] y= 767.5 | abcdefghijabcdefghijabcdefghijabcdefghijabcdefghij
+T  INFO glyphtrace:   3. [左侧  ] x=[  40.0,  229.9] y= 747.5 | abcdefghijabcdefghijabcdefghijabcdefghijabcdefghij...
 T  INFO glyphtrace: 
 页面中线 x = 297.5
 T  INFO glyphtrace: 
@@ -91,30 +91,30 @@ T  INFO glyphtrace: 页面尺寸: 612.00 x 792.00 points
 
 T  INFO glyphtrace: 文本行分析（按从上到下顺序）:
 T  INFO glyphtrace: ----------------------------------------------------------------------------------------------------
-T  INFO glyphtrace:   1. [右侧  ] x=[ 320.0,  350.0] y= 711.6 | 销售方 [销售方]
-T  INFO glyphtrace:   2. [左侧  ] x=[  20.0,   30.0] y= 691.6 | 购
-T  INFO glyphtrace:   3. [左侧  ] x=[  40.0,  160.0] y= 671.6 | 购买方名称：甲乙有限公司 [购买方, 名称, 公司名]
-T  INFO glyphtrace:   4. [左侧  ] x=[  40.0,  144.6] y= 651.6 | 91110108MA01XY5K3P [税号值]
-T  INFO glyphtrace:   5. [右侧  ] x=[ 330.0,  390.0] y= 631.6 | 丙丁股份公司 [公司名]
-T  INFO glyphtrace:   6. [右侧  ] x=[ 400.0,  481.7] y= 611.6 | Yabcdefg1234567
-T  INFO glyphtrace:   7. [跨越  ] x=[ 250.0,  310.0] y= 591.6 | 跨越有限公司 [公司名]
-T  INFO glyphtrace:   8. [右侧  ] x=[ 320.0,  488.0] y= 571.6 | 纳税人识别号:91310000MA1FL2AB3C [税号, 税号值]
-T  INFO glyphtrace:   9. [右侧  ] x=[ 320.0,  434.2] y= 551.6 | 91310000MA1FL2AB3C [税号值]
+T  INFO glyphtrace:   1. [右侧  ] x=[ 320.0,  350.0] y= 709.4 | 销售方 [销售方]
+T  INFO glyphtrace:   2. [左侧  ] x=[  20.0,   30.0] y= 689.4 | 购
+T  INFO glyphtrace:   3. [左侧  ] x=[  40.0,  160.0] y= 669.4 | 购买方名称：甲乙有限公司 [购买方, 名称, 公司名]
+T  INFO glyphtrace:   4. [左侧  ] x=[  40.0,  143.0] y= 649.4 | 91110108MA01XY5K3P [税号值]
+T  INFO glyphtrace:   5. [右侧  ] x=[ 330.0,  390.0] y= 629.4 | 丙丁股份公司 [公司名]
+T  INFO glyphtrace:   6. [右侧  ] x=[ 400.0,  479.2] y= 609.4 | Yabcdefg1234567
+T  INFO glyphtrace:   7. [跨越  ] x=[ 250.0,  310.0] y= 589.4 | 跨越有限公司 [公司名]
+T  INFO glyphtrace:   8. [右侧  ] x=[ 320.0,  486.1] y= 569.4 | 纳税人识别号:91310000MA1FL2AB3C [税号, 税号值]
+T  INFO glyphtrace:   9. [右侧  ] x=[ 320.0,  433.8] y= 549.4 | 91310000MA1FL2AB3C [税号值]
 T  INFO glyphtrace: 
 页面中线 x = 306.0
 T  INFO glyphtrace: 
 === 关键信息位置分析 ===
-T  INFO glyphtrace: 销售方标签位置: x=320.0, y=711.6
-T  INFO glyphtrace: 购买方标签位置: x=20.0, y=691.6
+T  INFO glyphtrace: 销售方标签位置: x=320.0, y=709.4
+T  INFO glyphtrace: 购买方标签位置: x=20.0, y=689.4
 T  INFO glyphtrace: 
 左侧区域（x < 306.0）的公司和税号:
-T  INFO glyphtrace:   公司: 购买方名称：甲乙有限公司 (y=671.6)
-T  INFO glyphtrace:   税号: 91110108MA01XY5K3P (y=651.6)
+T  INFO glyphtrace:   公司: 购买方名称：甲乙有限公司 (y=669.4)
+T  INFO glyphtrace:   税号: 91110108MA01XY5K3P (y=649.4)
 T  INFO glyphtrace: 
 右侧区域（x >= 306.0）的公司和税号:
-T  INFO glyphtrace:   公司: 丙丁股份公司 (y=631.6)
-T  INFO glyphtrace:   税号: Yabcdefg1234567 (y=611.6)
-T  INFO glyphtrace:   税号: 91310000MA1FL2AB3C (y=551.6)
+T  INFO glyphtrace:   公司: 丙丁股份公司 (y=629.4)
+T  INFO glyphtrace:   税号: Yabcdefg1234567 (y=609.4)
+T  INFO glyphtrace:   税号: 91310000MA1FL2AB3C (y=549.4)
 T  INFO glyphtrace: 
 )";
 
@@ -127,28 +127,28 @@ T  INFO glyphtrace: 页面尺寸: 640.00 x 400.00 points
 
 T  INFO glyphtrace: 文本行分析（按从上到下顺序）:
 T  INFO glyphtrace: ----------------------------------------------------------------------------------------------------
-T  INFO glyphtrace:   1. [跨越  ] x=[ 200.0,  408.0] y= 386.6 | 电子发票（增值税专用发票）
-T  INFO glyphtrace:   2. [右侧  ] x=[ 430.0,  574.9] y= 376.4 | 发票号码：25112000000012345678 [税号值]
-T  INFO glyphtrace:   3. [右侧  ] x=[ 430.0,  542.0] y= 362.4 | 开票日期：2025年11月20日
-T  INFO glyphtrace:   4. [跨越  ] x=[  20.0,  487.0] y= 328.4 | 购买方信息名称：北京某某科技有限公司销售方信息名称：上海某某贸易有限公司 [购买方, 销售方, 名称, 公司名]
-T  INFO glyphtrace:   5. [跨越  ] x=[  60.0,  577.3] y= 309.3 | 统一社会信用代码/纳税人识别号：91110108MA01XY5K3P统一社会信用代码/纳税人识别号：... [税号, 税号值]
-T  INFO glyphtrace:   6. [跨越  ] x=[  30.0,  578.0] y= 272.4 | 项目名称规格型号单位数量单价金额税率/征收率税额 [名称]
-T  INFO glyphtrace:   7. [左侧  ] x=[  30.0,  146.4] y= 254.4 | *信息技术服务*软件开发服务
-T  INFO glyphtrace:   8. [左侧  ] x=[  30.0,   48.0] y= 210.4 | 合计
-T  INFO glyphtrace:   9. [跨越  ] x=[  30.0,  473.5] y= 188.4 | 价税合计（大写）壹仟贰佰圆整（小写）¥1200.00
-T  INFO glyphtrace:  10. [左侧  ] x=[  30.0,   48.0] y= 150.4 | 备注
-T  INFO glyphtrace:  11. [左侧  ] x=[  30.0,   84.0] y=  50.4 | 开票人：张三
+T  INFO glyphtrace:   1. [跨越  ] x=[ 200.0,  408.0] y= 383.0 | 电子发票（增值税专用发票）
+T  INFO glyphtrace:   2. [右侧  ] x=[ 430.0,  574.0] y= 374.4 | 发票号码：25112000000012345678 [税号值]
+T  INFO glyphtrace:   3. [右侧  ] x=[ 430.0,  541.6] y= 360.4 | 开票日期：2025年11月20日
+T  INFO glyphtrace:   4. [跨越  ] x=[  20.0,  487.0] y= 326.4 | 购买方信息名称：北京某某科技有限公司销售方信息名称：上海某某贸易有限公司 [购买方, 销售方, 名称, 公司名]
+T  INFO glyphtrace:   5. [跨越  ] x=[  60.0,  575.7] y= 307.5 | 统一社会信用代码/纳税人识别号：91110108MA01XY5K3P统一社会信用代码/纳税人识别号：... [税号, 税号值]
+T  INFO glyphtrace:   6. [跨越  ] x=[  30.0,  578.0] y= 270.4 | 项目名称规格型号单位数量单价金额税率/征收率税额 [名称]
+T  INFO glyphtrace:   7. [左侧  ] x=[  30.0,  147.9] y= 252.4 | *信息技术服务*软件开发服务
+T  INFO glyphtrace:   8. [左侧  ] x=[  30.0,   48.0] y= 208.4 | 合计
+T  INFO glyphtrace:   9. [跨越  ] x=[  30.0,  473.1] y= 186.4 | 价税合计（大写）壹仟贰佰圆整（小写）¥1200.00
+T  INFO glyphtrace:  10. [左侧  ] x=[  30.0,   48.0] y= 148.4 | 备注
+T  INFO glyphtrace:  11. [左侧  ] x=[  30.0,   84.0] y=  48.4 | 开票人：张三
 T  INFO glyphtrace: 
 页面中线 x = 320.0
 T  INFO glyphtrace: 
 === 关键信息位置分析 ===
-T  INFO glyphtrace: 购买方标签位置: x=20.0, y=328.4
-T  INFO glyphtrace: 销售方标签位置: x=20.0, y=328.4
+T  INFO glyphtrace: 购买方标签位置: x=20.0, y=326.4
+T  INFO glyphtrace: 销售方标签位置: x=20.0, y=326.4
 T  INFO glyphtrace: 
 左侧区域（x < 320.0）的公司和税号:
 T  INFO glyphtrace: 
 右侧区域（x >= 320.0）的公司和税号:
-T  INFO glyphtrace:   公司: 购买方信息名称：北京某某科技有限公司销售方信息名称：上海某某贸易有限公司 (y=328.4)
+T  INFO glyphtrace:   公司: 购买方信息名称：北京某某科技有限公司销售方信息名称：上海某某贸易有限公司 (y=326.4)
 T  INFO glyphtrace: 
 )";
 
