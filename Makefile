@@ -9,7 +9,7 @@ setup:
 	@bash scripts/setup.sh
 
 build: setup
-	@if [ ! -f build/CMakeCache.txt ]; then cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE); fi
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) > build-configure.log || { cat build-configure.log; exit 1; }
 	@cmake --build build -j $(JOBS)
 
 run: build
