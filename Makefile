@@ -9,7 +9,7 @@ setup:
 	@bash scripts/setup.sh
 
 build: setup
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) > build-configure.log || { cat build-configure.log; exit 1; }
+	@mkdir -p build && cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) > build/configure.log || { cat build/configure.log; exit 1; }
 	@cmake --build build -j $(JOBS)
 
 run: build
