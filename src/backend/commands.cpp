@@ -35,13 +35,13 @@ Result<BatchResult> analyze_archive(const AppHandle& app, const std::string& arc
 
 Status validate_folder_path(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Status::fail("无效的文件夹路径");
+  if (!read_metadata(path, st) || !S_ISDIR(st.st_mode)) return Status::fail("无效的文件夹路径");
   return Status::ok();
 }
 
 Status validate_archive_path(const std::string& path, ArchiveKind kind) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return Status::fail(invalid_archive_text(kind));
+  if (!read_metadata(path, st) || !S_ISREG(st.st_mode)) return Status::fail(invalid_archive_text(kind));
   if (!extension_equals_ascii_ci(path, kind == ArchiveKind::Zip ? "zip" : "rar")) {
     return Status::fail(kind == ArchiveKind::Zip ? "仅支持 ZIP 格式" : "仅支持 RAR 格式");
   }

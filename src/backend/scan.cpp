@@ -15,7 +15,7 @@ namespace {
 
 bool is_regular_file_following_links(const std::filesystem::path& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return read_metadata(path, st) && S_ISREG(st.st_mode);
 }
 
 struct Listed {
@@ -55,10 +55,14 @@ void walk_below(const std::filesystem::path& dir, std::size_t depth, std::vector
 
 }  // namespace
 
+bool read_metadata(const std::filesystem::path& path, struct stat& st) {
+  return path.native().find('\0') == std::string::npos && ::stat(path.c_str(), &st) == 0;
+}
+
 std::vector<WalkEntry> walk_tree(const std::filesystem::path& root) {
   std::vector<WalkEntry> out;
   struct stat st {};
-  if (::stat(root.c_str(), &st) != 0) return out;
+  if (!read_metadata(root, st)) return out;
   out.push_back({root, 0});
   if (S_ISDIR(st.st_mode)) walk_below(root, 1, out);
   return out;

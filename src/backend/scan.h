@@ -1,6 +1,8 @@
 #pragma once
 // Finding the PDFs of a source and the other files reported as skipped. Only names
 // and metadata are read; whatever cannot be read is left out without a word.
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -9,6 +11,10 @@
 #include "batch_types.h"
 
 namespace qv {
+
+// The path's metadata, following links. A path text holding a NUL byte names no file
+// (the system would only see the part before it), so it has no metadata.
+bool read_metadata(const std::filesystem::path& path, struct stat& st);
 
 // One item of the folder walk: the root as given, joined with the names below it.
 struct WalkEntry {

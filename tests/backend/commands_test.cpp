@@ -77,6 +77,8 @@ TEST(Commands, RejectedInputsGetTheirExactTexts) {
   touch(tmp / "zip");
   touch(tmp / "b.rar.bak");
   const std::string missing = (tmp / "missing").string();
+  // The system would only see the part before a NUL byte: such a path names nothing.
+  const auto with_nul = [](const fs::path& p, const char* tail) { return p.string() + '\0' + tail; };
   qv::AppHandle app;
 
   const struct {
@@ -102,8 +104,13 @@ TEST(Commands, RejectedInputsGetTheirExactTexts) {
       {analyze_files(app, {}).error, "未选择任何文件"},
       {analyze_files(app, {(tmp / "file.txt").string()}).error, "未找到有效的 PDF 文件"},
       {analyze_files(app, {missing + ".pdf", (tmp / "x.zip").string()}).error, "未找到有效的 PDF 文件"},
+      {analyze_folder(app, with_nul(tmp.path, "x")).error, "无效的文件夹路径"},
+      {count_pdfs_in_folder(with_nul(tmp.path, "x")).error, "无效的文件夹路径"},
+      {analyze_zip(app, with_nul(tmp / "file.txt", ".zip")).error, "无效的 ZIP 文件路径"},
+      {count_pdfs_in_rar(with_nul(tmp / "file.txt", ".rar")).error, "无效的 RAR 文件路径"},
+      {analyze_files(app, {with_nul(tmp / "file.txt", ".pdf")}).error, "未找到有效的 PDF 文件"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].got, cases[i].want) << "case " << i;
 }
 
 TEST(Commands, ArchivesThatCannotBeUnpackedAnswerWithTheUnpackingText) {
