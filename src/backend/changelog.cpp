@@ -94,7 +94,7 @@ Result<std::vector<ChangelogEntry>> get_changelog(const AppHandle& app) {
   if (app.resource_dir.empty()) return R::fail("unable to determine the resource directory");
   std::filesystem::path path = app.resource_dir / "CHANGELOG.md";
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return R::fail("CHANGELOG.md not found at " + path.string());
+  if (::stat(path.c_str(), &st) != 0) return R::fail("CHANGELOG.md not found at " + lossy_utf8(path.native()));
   auto text = read_whole_file(path);
   if (!text) return R::fail("Failed to read CHANGELOG.md: " + text.error);
   if (!is_valid_utf8(*text)) return R::fail("Failed to read CHANGELOG.md: stream did not contain valid UTF-8");

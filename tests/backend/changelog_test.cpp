@@ -91,6 +91,10 @@ TEST_F(GetChangelog, ReportsAMissingOrUnreadableFile) {
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error, "CHANGELOG.md not found at " + (tmp.path / "CHANGELOG.md").string());
 
+  // The path is shown as text: bytes that are not UTF-8 become U+FFFD.
+  qv::AppHandle odd_dir{nullptr, tmp / "d\xff"};
+  EXPECT_EQ(qv::get_changelog(odd_dir).error, "CHANGELOG.md not found at " + tmp.path.string() + "/d\uFFFD/CHANGELOG.md");
+
   fs::create_directory(tmp / "CHANGELOG.md");  // passes the metadata test, cannot be read
   auto folder = qv::get_changelog(app);
   ASSERT_FALSE(folder);
