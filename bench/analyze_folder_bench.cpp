@@ -4,11 +4,9 @@
 // reference, the same run times pdftotext (poppler-utils) started once per file.
 // Targets: at most 1.5x the reference time, peak memory under 150 MB.
 //
-// Two sets are measured: the PDFs as the fixture writes them, which embed about 0.9 MB
-// of the CJK font program each (PDFium decodes it on every page load, and the engine
-// loads page 1 several times per PDF), and the same PDFs rewritten by pdftocairo with
-// a compact font subset, as issued e-invoices carry. The back end's own share (walk,
-// events, grouping, JSON) is timed in-process with a stand-in analyser.
+// The PDFs are those the fixture writes, each embedding a small TrueType subset of
+// its CJK font as issued e-invoices do. The back end's own share (walk, events,
+// grouping, JSON) is timed in-process with a stand-in analyser.
 // Run from the repository root so PDFium is found in pdfium/. Not a Google
 // Benchmark case: each figure comes from one whole run.
 #include <fcntl.h>
@@ -17,7 +15,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -38,7 +35,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kOuter = 10;
 constexpr int kInner = 10;
 constexpr int kPerFolder = 10;
-constexpr std::size_t kParallelRewrites = 3;
 
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -100,9 +96,9 @@ ChildRun run_child(const std::vector<std::string>& args) {
   return run;
 }
 
-// Writes both sets; runs in a child process so that cairo's memory never counts
-// towards the measured runs.
-bool generate(const fs::path& raw, const fs::path& compact, const std::vector<fs::path>& layout) {
+// Writes the tree in a child process so that cairo's memory never counts towards
+// the measured runs.
+bool generate(const fs::path& root, const std::vector<fs::path>& layout) {
   const pid_t pid = ::fork();
   if (pid < 0) return false;
   if (pid == 0) {
@@ -113,27 +109,10 @@ bool generate(const fs::path& raw, const fs::path& compact, const std::vector<fs
       std::snprintf(number, sizeof number, "2511200000%010d", (n * 7919) % 1000000000);
       spec.number = number;
       spec.amount = money(1000 + (n++ * 7919) % 900000);
-      fs::create_directories((raw / rel).parent_path());
-      fs::create_directories((compact / rel).parent_path());
-      fixture::write_pdf(raw / rel, {fixture::electronic_invoice_page(spec)});
+      fs::create_directories((root / rel).parent_path());
+      fixture::write_pdf(root / rel, {fixture::electronic_invoice_page(spec)});
     }
-    std::vector<pid_t> running;
-    bool ok = true;
-    for (const fs::path& rel : layout) {
-      if (running.size() == kParallelRewrites) {
-        int status = 0;
-        ::waitpid(running.front(), &status, 0);
-        ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        running.erase(running.begin());
-      }
-      running.push_back(spawn({"pdftocairo", "-pdf", (raw / rel).string(), (compact / rel).string()}));
-    }
-    for (pid_t p : running) {
-      int status = 0;
-      ::waitpid(p, &status, 0);
-      ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    ::_exit(ok ? 0 : 1);
+    ::_exit(0);
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -215,14 +194,13 @@ int main() {
   fixture::TempDir tmp;
   const std::vector<fs::path> layout = tree_layout();
   const auto gen_start = Clock::now();
-  if (!generate(tmp / "fixture" / "发票", tmp / "compact" / "发票", layout)) {
+  const fs::path root = tmp / "发票";
+  if (!generate(root, layout)) {
     std::fprintf(stderr, "generating the PDFs failed\n");
     return 1;
   }
-  std::printf("generated %zu PDFs in nested folders, and their compact copies, in %.1f s\n", layout.size(),
-              since(gen_start));
-  if (!measure("PDFs rewritten with a compact font subset", invoke, tmp / "compact" / "发票", layout)) return 1;
-  if (!measure("PDFs as the fixture writes them", invoke, tmp / "fixture" / "发票", layout)) return 1;
-  measure_back_end_share(tmp / "compact" / "发票");
+  std::printf("generated %zu PDFs in nested folders in %.1f s\n", layout.size(), since(gen_start));
+  if (!measure("invoice PDFs", invoke, root, layout)) return 1;
+  measure_back_end_share(root);
   return 0;
 }
