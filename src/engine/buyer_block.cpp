@@ -34,6 +34,13 @@ std::optional<std::string> candidate(std::string_view text, std::size_t start, s
   return name;
 }
 
+// A place name right after an opening bracket qualifies the name, as in
+// 某某科技（北京）有限公司; starting the candidate there would cut the name in two.
+bool in_brackets(std::string_view text, std::size_t at) {
+  const std::string_view before = text.substr(0, at);
+  return before.ends_with("（") || before.ends_with("(");
+}
+
 std::optional<std::string> name_for_suffix(std::string_view text, std::string_view suffix) {
   std::size_t at = text.find(suffix);
   if (at == std::string_view::npos) return std::nullopt;
@@ -49,7 +56,7 @@ std::optional<std::string> name_for_suffix(std::string_view text, std::string_vi
     std::string_view rest = head.substr(after);
     for (std::string_view region : REGION_PREFIXES) {
       std::size_t r = rest.find(region);
-      if (r == std::string_view::npos) continue;
+      if (r == std::string_view::npos || in_brackets(rest, r)) continue;
       if (auto name = candidate(text, after + r, end)) return name;
     }
   }
@@ -64,7 +71,7 @@ std::optional<std::string> name_for_suffix(std::string_view text, std::string_vi
   // A place name anywhere before the suffix.
   for (std::string_view region : REGION_PREFIXES) {
     std::size_t r = head.rfind(region);
-    if (r == std::string_view::npos) continue;
+    if (r == std::string_view::npos || in_brackets(head, r)) continue;
     if (auto name = candidate(text, r, end)) return name;
   }
 

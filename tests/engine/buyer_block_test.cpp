@@ -102,6 +102,9 @@ TEST(BuyerBlockName, TriesSuffixesThenLabelsPurchaseCharacterPlacesAndColon) {
       {"名称：某某科技有限责任公司", "某某科技有限责任公司"},
       // ...and only when no earlier suffix gives a name.
       {"名称：某某科技有限责任公司销售方名称：某某贸易有限公司", "某某贸易有限公司"},
+      // A place name in brackets qualifies the name and never starts it.
+      {"购买方信息名称：某某科技（北京）有限公司统一社会信用代码", "某某科技（北京）有限公司"},
+      {"名称：某某科技(上海)有限公司", "某某科技(上海)有限公司"},
       {"合伙企业", nullptr},
       {"", nullptr},
   };
