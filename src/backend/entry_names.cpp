@@ -159,6 +159,10 @@ bool is_hidden_entry_name(std::string_view name) {
 
 std::optional<std::filesystem::path> join_inside(const std::filesystem::path& root, std::string_view name) {
   if (name.starts_with("/") || name.starts_with("\\")) return std::nullopt;
+  // The file system sees a name only up to its first NUL byte, so a name holding one
+  // ("..\0x.pdf", "a.pdf\0.txt") would be written somewhere other than where it was
+  // checked to land.
+  if (name.find('\0') != std::string_view::npos) return std::nullopt;
   // A drive prefix ("C:", "C:\", "c:b.pdf") names a place outside any folder.
   if (name.size() >= 2 && name[1] == ':' &&
       ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {

@@ -8,7 +8,7 @@ namespace qv {
 
 // The entry's path under `root`, with "/" and "\" both separating components and
 // "." and ".." resolved; nothing when the name is absolute (leading separator, drive
-// or network prefix) or its ".." components climb above `root`.
+// or network prefix), holds a NUL byte, or its ".." components climb above `root`.
 std::optional<std::filesystem::path> join_inside(const std::filesystem::path& root, std::string_view name);
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 
 #include "archive_extract.h"
 #include "entry_path.h"
+#include "unicode_text.h"
 
 using namespace std::string_literals;
 
@@ -95,6 +96,14 @@ TEST(JoinInside, KeepsEveryEntryUnderTheFolder) {
       ASSERT_TRUE(got.has_value()) << c.name;
       EXPECT_EQ(got->string(), c.want) << c.name;
     }
+  }
+}
+
+TEST(JoinInside, RefusesNamesHoldingANulByte) {
+  // Each would reach the file system cut at the NUL: "..\0x.pdf" as the folder's parent.
+  for (std::string name : {std::string("..\0x.pdf", 8), std::string("a.pdf\0.txt", 10), std::string("d\0/../b.pdf", 11),
+                           std::string("\0", 1)}) {
+    EXPECT_FALSE(qv::join_inside("/tmp/.tmpABC123", name).has_value()) << qv::lossy_utf8(name);
   }
 }
 

@@ -90,6 +90,8 @@ TEST_F(ZipExtract, EntriesThatWouldLeaveTheFolderAreNotWritten) {
                            {"\\\\server\\share\\b.pdf", "escape"},
                            {"\\b.pdf", "escape"},
                            {"x/y/../../../b.pdf", "escape"},
+                           {std::string("..\0x.pdf", 8), "nul"},
+                           {std::string("n.pdf\0.txt", 10), "nul"},
                            {"ok/../c.pdf", "inside"},
                            {"d\\e.pdf", "backslash"},
                            {"after.pdf", "after"}});
