@@ -12,6 +12,11 @@ void AdmittedPaths::admit(const std::filesystem::path& path) {
 }
 
 bool AdmittedPaths::admitted(const std::filesystem::path& path) const {
+  // ".." is resolved by the system after any symbolic link before it, so a spelling
+  // that only lexically leads back to an admitted file may name another one.
+  for (const std::filesystem::path& part : path) {
+    if (part == "..") return false;
+  }
   std::lock_guard<std::mutex> guard(lock_);
   return paths_.count(path.lexically_normal()) > 0;
 }

@@ -30,6 +30,7 @@ void run_plugin_command(AppRuntime& runtime, const std::string& window_label, Br
     responder.reject(scope.error);
     return;
   }
+  // Only keys of the form "plugin:NAME|COMMAND" are granted.
   std::string_view key = message.cmd;
   std::size_t bar = key.find('|');
   std::string plugin_name(key.substr(7, bar - 7));
@@ -53,7 +54,7 @@ void handle_page_message(AppRuntime& runtime, const std::string& window_label, s
     responder.reject(message.error);
     return;
   }
-  if (message->cmd.rfind("plugin:", 0) == 0 && message->cmd.find('|') != std::string::npos) {
+  if (message->cmd.rfind("plugin:", 0) == 0) {
     run_plugin_command(runtime, window_label, std::move(*message), std::move(responder));
     return;
   }

@@ -167,9 +167,11 @@ describe("the program's window", () => {
     assert.deepEqual(await invoke(driver, "plugin:os|hostname"), {
       ok: false, type: "string", isError: false, error: "Command plugin:os|hostname not allowed by ACL",
     });
-    assert.deepEqual(await invoke(driver, "plugin:window|set_title", { title: "x" }), {
-      ok: false, type: "string", isError: false, error: "Command plugin:window|set_title not allowed by ACL",
-    });
+    for (const [cmd, args] of [["plugin:window|set_title", { title: "x" }], ["plugin:os", {}], ["plugin:fs", {}]]) {
+      assert.deepEqual(await invoke(driver, cmd, args), {
+        ok: false, type: "string", isError: false, error: `Command ${cmd} not allowed by ACL`,
+      });
+    }
 
     const target = join(WORK, "not-from-the-save-dialog.xlsx");
     const write = await invoke(driver, "plugin:fs|write_file", { path: target, data: "UEsDBA==" });
@@ -181,6 +183,44 @@ describe("the program's window", () => {
     const file = await invoke(driver, "plugin:opener|open_url", { url: "file:///etc/passwd" });
     assert.equal(file.ok, false);
     assert.equal(file.type, "string");
+  });
+});
+
+describe("pages of another origin", () => {
+  test("a frame of another origin neither loads nor reaches a command", async () => {
+    const driver = await openProgram(mkdtempSync(join(WORK, "data-")));
+    try {
+      const probe = await driver.executeAsyncScript(`
+        const done = arguments[arguments.length - 1];
+        const heard = [];
+        window.addEventListener("message", (e) => heard.push(String(e.data)));
+        const call = "var c = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.quorvane;" +
+          "parent.postMessage(c ? 'channel' : 'no channel', '*');" +
+          "if (c) c.postMessage(JSON.stringify({ cmd: 'plugin:os|platform', args: {} }))" +
+          ".then((r) => parent.postMessage('answered ' + r, '*'), (e) => parent.postMessage('refused ' + e, '*'));";
+        for (const src of ["data:text/html,<script>" + encodeURIComponent(call) + "</script>", "http://127.0.0.1:9/"]) {
+          const frame = document.createElement("iframe");
+          frame.src = src;
+          document.body.appendChild(frame);
+        }
+        // A frame of our own origin shows that a frame's messages would be heard.
+        const own = document.createElement("iframe");
+        own.src = "/frame-probe";
+        own.onload = () => own.contentWindow.eval(call.replace(/'answered '/, "'own answered '"));
+        document.body.appendChild(own);
+        setTimeout(() => done({ heard, url: location.href }), 3000);`);
+      assert.ok(probe.url.startsWith(ORIGIN));
+      assert.ok(probe.heard.some((m) => m.startsWith("own answered")), probe.heard.join("; "));
+      assert.deepEqual(probe.heard.filter((m) => m.startsWith("answered")), [], probe.heard.join("; "));
+      // Nor does the window itself leave the program's origin.
+      for (const url of ["data:text/html,<p>elsewhere</p>", "http://127.0.0.1:9/"]) {
+        await driver.executeScript("location.href = arguments[0];", url);
+        await new Promise((resolve) => setTimeout(resolve, 500));
+        assert.ok((await driver.getCurrentUrl()).startsWith(ORIGIN), url);
+      }
+    } finally {
+      await closeProgram(driver);
+    }
   });
 });
 

@@ -63,6 +63,14 @@ TEST(FsPlugin, WritesOnlyToAPathTheSaveDialogReturned) {
   // Only that file: its neighbour and a path that merely leads back to it through
   // another folder name are refused; a lexically equal spelling is the same file.
   EXPECT_FALSE(call(runtime, fs, "write_file", {{"path", (dir / "other.xlsx").string()}, {"data", ""}}).ok);
+  // Through a link to another folder, "link/.." is that folder's parent, not `dir`.
+  std::filesystem::create_directories(dir.path / "outside" / "inner");
+  std::filesystem::create_directory_symlink(dir.path / "outside" / "inner", dir.path / "link");
+  std::string via_link = (dir.path / "link" / ".." / "发票明细.xlsx").string();
+  Answer escaped = call(runtime, fs, "write_file", {{"path", via_link}, {"data", ""}});
+  EXPECT_FALSE(escaped.ok);
+  EXPECT_EQ(escaped.text.rfind("forbidden path: ", 0), 0u) << escaped.text;
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "outside" / "发票明细.xlsx"));
   EXPECT_TRUE(call(runtime, fs, "write_file", {{"path", (dir.path / "." / "发票明细.xlsx").string()}, {"data", ""}}).ok);
   EXPECT_FALSE(call(runtime, fs, "read_file", {{"path", (dir / "other.xlsx").string()}}).ok);
 }
