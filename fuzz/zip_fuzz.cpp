@@ -11,6 +11,7 @@
 
 namespace {
 constexpr std::uint64_t kOutputCap = 8u << 20;  // decompressed bytes per input
+constexpr std::uint64_t kMaxStreamedSize = 512u << 20;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -26,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::uint64_t out = 0;
       for (const auto& e : *entries) {
         declared += std::min<std::uint64_t>(e.uncompressed_size, kOutputCap + 1);
+        // The XZ decoder may reserve as much memory as the entry's stored size; keep
+        // that within the fuzzer's limit.
+        if (e.uncompressed_size > kMaxStreamedSize) continue;
         auto opened = qv::open_entry(*file, e);
         if (!opened) continue;
         std::uint64_t n = 0;

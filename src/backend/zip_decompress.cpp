@@ -19,6 +19,11 @@ namespace {
 constexpr std::size_t kInChunk = 8192;
 constexpr std::size_t kOutChunk = 65536;
 const char* const kTruncated = "unexpected end of compressed data";
+constexpr std::uint64_t kMinLzmaDict = 4096;  // liblzma's own smallest dictionary
+// XZ streams name their dictionary in block headers we do not rewrite, so the decoder
+// gets a memory limit instead: what an entry of the stored size can need, and at
+// least enough for the largest preset (64 MiB dictionary).
+constexpr std::uint64_t kXzBaseMemory = 80u << 20;
 
 // The entry's compressed bytes, in order, through the archive file's buffer.
 struct Source {
@@ -162,6 +167,16 @@ Status copy_lzma(Source& src, const OpenedEntry& e, const EntrySink& sink) {
   got = src.read(alone.data(), 5);
   if (!got) return Status::fail(got.error);
   if (*got < 5) return Status::fail(kTruncated);
+  // The decoder reserves the whole dictionary up front, and its size is whatever the
+  // header says (up to 4 GiB). No match reaches further back than the bytes already
+  // unpacked, so a dictionary larger than the entry is never used: cap it there.
+  std::uint32_t dict = static_cast<std::uint32_t>(alone[1]) | (static_cast<std::uint32_t>(alone[2]) << 8) |
+                       (static_cast<std::uint32_t>(alone[3]) << 16) | (static_cast<std::uint32_t>(alone[4]) << 24);
+  std::uint64_t needed = std::max<std::uint64_t>(e.entry.uncompressed_size, kMinLzmaDict);
+  if (dict > needed) {
+    dict = static_cast<std::uint32_t>(needed);
+    for (int i = 0; i < 4; ++i) alone[1 + i] = static_cast<std::uint8_t>(dict >> (8 * i));
+  }
   std::uint64_t size = (e.entry.flags & 0x0002) ? UINT64_MAX : e.entry.uncompressed_size;
   for (int i = 0; i < 8; ++i) alone[5 + i] = static_cast<std::uint8_t>(size >> (8 * i));
   lzma_stream z = LZMA_STREAM_INIT;
@@ -170,9 +185,10 @@ Status copy_lzma(Source& src, const OpenedEntry& e, const EntrySink& sink) {
   return run_lzma(z, src, sink, alone);
 }
 
-Status copy_xz(Source& src, const EntrySink& sink) {
+Status copy_xz(Source& src, const OpenedEntry& e, const EntrySink& sink) {
   lzma_stream z = LZMA_STREAM_INIT;
-  if (lzma_ret rc = lzma_stream_decoder(&z, UINT64_MAX, 0); rc != LZMA_OK) return Status::fail(lzma_error(rc));
+  std::uint64_t limit = kXzBaseMemory + std::min<std::uint64_t>(e.entry.uncompressed_size, UINT64_MAX - kXzBaseMemory);
+  if (lzma_ret rc = lzma_stream_decoder(&z, limit, 0); rc != LZMA_OK) return Status::fail(lzma_error(rc));
   std::unique_ptr<lzma_stream, void (*)(lzma_stream*)> guard(&z, lzma_end);
   return run_lzma(z, src, sink, {});
 }
@@ -234,7 +250,7 @@ Status copy_entry_data(ZipFile& file, const OpenedEntry& e, const EntrySink& sin
     case 12: s = copy_bzip2(src, counted); break;
     case 14: s = copy_lzma(src, e, counted); break;
     case 93: s = copy_zstd(src, counted); break;
-    case 95: s = copy_xz(src, counted); break;
+    case 95: s = copy_xz(src, e, counted); break;
     default: return Status::fail("unsupported compression method " + std::to_string(e.entry.method));
   }
   if (!s) return s;

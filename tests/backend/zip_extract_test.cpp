@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <string>
 
@@ -259,6 +263,75 @@ TEST_F(ZipExtract, DamagedArchivesOfEveryMethodFailCleanly) {
       EXPECT_FALSE(qv::extract_zip_to_temp(zip.string())) << "cut to " << at;
     }
   }
+}
+
+// Header fields of the LZMA and XZ streams name the decoder's dictionary, and liblzma
+// reserves all of it up front. A small entry must not reserve gigabytes because its
+// header says so.
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_UNDER_ASAN 1
+#endif
+#endif
+
+std::uint64_t address_space_in_use() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  }
+  return 0;
+}
+
+// Unpacks in this process with 1 GiB of address space to spare and exits 0 when the
+// entry came out whole.
+[[noreturn]] void unpack_with_little_address_space(const fs::path& zip, const std::string& want) {
+  std::uint64_t limit = address_space_in_use() + (1ull << 30);
+  rlimit rl{limit, limit};
+  ::setrlimit(RLIMIT_AS, &rl);
+  bool ok = false;
+  {
+    auto dir = qv::extract_zip_to_temp(zip.string());
+    if (!dir) std::fprintf(stderr, "%s\n", dir.error.c_str());
+    ok = dir && fixture::read_file(dir->path() / "a.pdf") == want;
+  }
+  // Not exit(): the parent's exit handlers (the private temporary directory) are not ours.
+  ::_exit(ok ? 0 : 1);
+}
+
+TEST_F(ZipExtract, AHugeLzmaDictionaryInTheHeaderReservesNoMoreThanTheEntryNeeds) {
+  const std::string data = fixture::sample_data(20000, 5);
+  std::string bytes = fixture::zip_bytes({{"a.pdf", data, fixture::kLzma}});
+  std::size_t at = 30 + 5 + 4;  // local header, "a.pdf", the ZIP LZMA header
+  ASSERT_EQ(static_cast<unsigned char>(bytes[at - 2]), 5u) << "properties size";
+  for (int i = 1; i <= 4; ++i) bytes[at + i] = '\xFF';  // dictionary: 4 GiB - 1
+  fixture::write_file(zip, bytes);
+#ifdef QV_UNDER_ASAN
+  GTEST_SKIP() << "an address-space limit cannot be combined with the address sanitizer";
+#else
+  // In a child whose address space has 1 GiB to spare, the unpacking must still work.
+  EXPECT_EXIT(unpack_with_little_address_space(zip, data),
+      ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+TEST_F(ZipExtract, AnXzStreamClaimingAHugeDictionaryIsRefusedNotReserved) {
+  std::string bytes = fixture::zip_bytes({{"a.pdf", fixture::sample_data(20000, 5), fixture::kXz}});
+  std::size_t stream = bytes.find("\xFD" "7zXZ"s);
+  ASSERT_NE(stream, std::string::npos);
+  std::size_t block = stream + 12;
+  std::size_t header_size = (static_cast<unsigned char>(bytes[block]) + 1) * 4;
+  std::size_t filter = bytes.find("\x21\x01"s, block + 2);
+  ASSERT_LT(filter + 2, block + header_size - 4) << "the LZMA2 filter flags";
+  bytes[filter + 2] = 40;  // LZMA2 dictionary: 4 GiB - 1
+  std::uint32_t crc = static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + block), static_cast<uInt>(header_size - 4)));
+  for (int i = 0; i < 4; ++i) bytes[block + header_size - 4 + i] = static_cast<char>(crc >> (8 * i));
+  fixture::write_file(zip, bytes);
+  auto dir = qv::extract_zip_to_temp(zip.string());
+  ASSERT_FALSE(dir);
+  EXPECT_EQ(dir.error, "无法写入文件: memory usage limit reached");
 }
 
 }  // namespace
