@@ -6,6 +6,12 @@
 
 namespace qv {
 
+std::string dialog_paths_json(const std::vector<std::string>& paths, bool many) {
+  if (paths.empty()) return "null";
+  nlohmann::json answer = many ? nlohmann::json(paths) : nlohmann::json(paths.front());
+  return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 namespace {
 
 void open(PluginCall call) {
@@ -14,9 +20,7 @@ void open(PluginCall call) {
   bool many = options->multiple;
   Responder responder = call.responder;
   shell::open_dialog(*options, [responder, many](std::vector<std::string> paths) {
-    if (paths.empty()) return responder.resolve("null");
-    if (many) return responder.resolve(nlohmann::json(paths).dump());
-    responder.resolve(nlohmann::json(paths.front()).dump());
+    responder.resolve(dialog_paths_json(paths, many));
   });
 }
 
@@ -27,7 +31,7 @@ void save(AppRuntime& runtime, PluginCall call) {
   shell::save_dialog(*options, [&runtime, responder](std::optional<std::string> path) {
     if (!path) return responder.resolve("null");
     runtime.admitted_paths.admit(*path);
-    responder.resolve(nlohmann::json(*path).dump());
+    responder.resolve(dialog_paths_json({*path}, false));
   });
 }
 

@@ -62,7 +62,10 @@ Plugin make_os_plugin() {
     if (call.command == "family") return call.responder.resolve(json("unix").dump());
     if (call.command == "arch") return call.responder.resolve(json(arch_name()).dump());
     if (call.command == "exe_extension") return call.responder.resolve(json("").dump());
-    if (call.command == "locale") return call.responder.resolve(locale_tag().dump());
+    if (call.command == "locale") {
+      // The environment's bytes need not be UTF-8.
+      return call.responder.resolve(locale_tag().dump(-1, ' ', false, json::error_handler_t::replace));
+    }
     if (call.command == "version") {
       struct utsname u {};
       return call.responder.resolve(json(uname(&u) == 0 ? std::string(u.release) : std::string("unknown")).dump());

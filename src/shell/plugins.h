@@ -4,6 +4,7 @@
 // self-update plugin by the set-up step once the event loop runs; `event` and `app`
 // are part of the shell itself.
 #include <string>
+#include <vector>
 
 #include "app_runtime.h"
 
@@ -17,6 +18,11 @@ Plugin make_process_plugin();
 Plugin make_updater_plugin();
 Plugin make_event_plugin();
 Plugin make_app_plugin();
+
+// The open and save dialogs' answer: null when cancelled, else the path or (for a
+// multiple choice) the list. File names are bytes and need not be UTF-8; such names
+// reach the page converted lossily.
+std::string dialog_paths_json(const std::vector<std::string>& paths, bool many);
 
 // The answer to a granted command that this program does not carry out.
 std::string unsupported_command_text(const std::string& plugin, const std::string& command);

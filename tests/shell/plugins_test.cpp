@@ -75,6 +75,27 @@ TEST(FsPlugin, WritesOnlyToAPathTheSaveDialogReturned) {
   EXPECT_FALSE(call(runtime, fs, "read_file", {{"path", (dir / "other.xlsx").string()}}).ok);
 }
 
+TEST(DialogPlugin, ChosenPathsReachThePageAsJsonEvenWhenNotUtf8) {
+  struct Case {
+    std::vector<std::string> paths;
+    bool many;
+    const char* json;
+  };
+  const Case cases[] = {
+      {{}, false, "null"},
+      {{}, true, "null"},
+      {{"/home/u/发票"}, false, "\"/home/u/发票\""},
+      {{"/a.pdf", "/b.pdf"}, true, "[\"/a.pdf\",\"/b.pdf\"]"},
+      // A folder unpacked with GBK names ("发票"): not UTF-8 but for the last two bytes.
+      {{"/home/u/\xb7\xa2\xc6\xb1"}, false, "\"/home/u/\xEF\xBF\xBD\xEF\xBF\xBD\xC6\xB1\""},
+      {{"/ok.pdf", "/\xff.pdf"}, true, "[\"/ok.pdf\",\"/\xEF\xBF\xBD.pdf\"]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_EQ(qv::dialog_paths_json(c.paths, c.many), c.json);
+  }
+}
+
 TEST(FsPlugin, AWriteThatFailsIsReported) {
   fixture::TempDir dir;
   Runtime runtime;
