@@ -553,8 +553,11 @@ void message_dialog(const MessageDialogOptions& options, std::function<void(bool
 Status open_with_default_program(const std::string& path_or_url, bool is_url) {
   std::string uri = path_or_url;
   if (!is_url) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path_or_url, ec);
+    if (ec) return Status::fail("cannot open " + path_or_url + ": " + ec.message());
     GError* error = nullptr;
-    gchar* file_uri = g_filename_to_uri(std::filesystem::absolute(path_or_url).c_str(), nullptr, &error);
+    gchar* file_uri = g_filename_to_uri(absolute.c_str(), nullptr, &error);
     if (!file_uri) {
       std::string message = error ? error->message : "invalid path";
       if (error) g_error_free(error);

@@ -115,6 +115,10 @@ TEST(OpenerPlugin, RefusesUrlsAndArgumentsOutsideItsScopeBeforeOpeningAnything) 
     EXPECT_FALSE(a.ok);
     EXPECT_EQ(a.text, std::string("Not allowed to open url ") + url);
   }
+  // An empty path is inside the "**/*" scope but names no file: refused, not a crash.
+  Answer empty_path = call(runtime, opener, "open_path", {{"path", ""}});
+  EXPECT_TRUE(empty_path.answered);
+  EXPECT_FALSE(empty_path.ok);
   Answer no_url = call(runtime, opener, "open_url", nlohmann::json::object());
   EXPECT_FALSE(no_url.ok);
   EXPECT_NE(no_url.text.find("invalid args `url` for command `plugin:opener|open_url`"), std::string::npos);
