@@ -1,6 +1,9 @@
 #include "fuzz_support.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,9 +20,22 @@ struct Workspace {
   fs::path root, input, tmp;
 };
 
+// Workspaces of fuzzing processes that ended without their exit handlers (a crash,
+// a timeout, libFuzzer's own _Exit) are removed by the next process.
+void remove_stale_workspaces(const fs::path& base) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(base, ec)) {
+    std::string name = e.path().filename().string();
+    if (!name.starts_with("qvfuzz-")) continue;
+    long pid = std::strtol(name.c_str() + 7, nullptr, 10);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ec);
+  }
+}
+
 const Workspace& workspace() {
   static const Workspace w = [] {
     Workspace ws;
+    remove_stale_workspaces(fs::temp_directory_path());
     ws.root = fs::temp_directory_path() / ("qvfuzz-" + std::to_string(::getpid()));
     ws.input = ws.root / "in";
     ws.tmp = ws.root / "t1" / "t2";
