@@ -1,13 +1,11 @@
 #include "pdf_processor.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
+#include <memory>
 
+#include "pdf_file.h"
 #include "pdfium_loader.h"
 #include "unicode_text.h"
 
@@ -28,34 +26,11 @@ const char* error_kind(unsigned long code) {
 
 constexpr const char* kUnknownKind = "未知错误 (unknown)";
 
-std::string io_error(int err) { return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")"; }
-
-// An open file that PDFium reads block by block.
-struct OpenFile {
-  int fd = -1;
-  ~OpenFile() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-int read_block(void* param, unsigned long position, unsigned char* buf, unsigned long size) {
-  int fd = *static_cast<int*>(param);
-  unsigned long done = 0;
-  while (done < size) {
-    ssize_t n = ::pread(fd, buf + done, size - done, static_cast<off_t>(position + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return 0;
-    done += static_cast<unsigned long>(n);
-  }
-  return 1;
-}
-
 // Owns a document and the file under it; closes the document before the file.
 struct Document {
   const PdfiumFunctions* fn = nullptr;
   pdfium::FPDF_DOCUMENT doc = nullptr;
-  OpenFile file;
-  pdfium::FPDF_FILEACCESS access{};
+  std::unique_ptr<PdfFile> file;
   ~Document() {
     if (doc) fn->CloseDocument(doc);
   }
@@ -80,14 +55,15 @@ struct TextPage {
 // Opens the document; on failure returns the cause for "PDF打开失败: {}".
 std::optional<std::string> open_document(const PdfiumFunctions& fn, const std::filesystem::path& path, Document& d) {
   d.fn = &fn;
-  d.file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (d.file.fd < 0) return io_error(errno);
-  struct stat st;
-  if (::fstat(d.file.fd, &st) != 0) return io_error(errno);
-  d.access.m_FileLen = static_cast<unsigned long>(st.st_size);
-  d.access.m_GetBlock = read_block;
-  d.access.m_Param = &d.file.fd;
-  d.doc = fn.LoadCustomDocument(&d.access, nullptr);
+  auto fd = open_for_reading(path.string());
+  if (!fd) return fd.error;
+  auto length = file_length(*fd);
+  if (!length) {
+    ::close(*fd);
+    return length.error;
+  }
+  d.file = std::make_unique<PdfFile>(*fd, *length);
+  d.doc = fn.LoadCustomDocument(d.file->access(), nullptr);
   if (!d.doc) return std::string(error_kind(fn.GetLastError()));
   return std::nullopt;
 }

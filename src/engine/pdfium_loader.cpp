@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
+#include "process_dirs.h"
 
 namespace qv {
 
@@ -15,22 +15,6 @@ namespace {
 std::mutex& pdfium_mutex() {
   static std::mutex m;
   return m;
-}
-
-std::optional<fs::path> executable_dir() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return std::nullopt;
-  fs::path exe(std::string(buf, static_cast<std::size_t>(n)));
-  if (!exe.has_parent_path()) return std::nullopt;
-  return exe.parent_path();
-}
-
-std::optional<fs::path> current_dir() {
-  std::error_code ec;
-  fs::path p = fs::current_path(ec);
-  if (ec) return std::nullopt;
-  return p;
 }
 
 // Loads and binds the library at `name` (a path or a bare name for the system

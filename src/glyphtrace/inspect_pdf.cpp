@@ -30,15 +30,15 @@ std::string describe_pdfium_error(unsigned long code) {
 }
 
 qv::Status walk_document(const PdfiumFns& pdf, const std::string& path, const Emit& emit) {
-  auto fd = open_for_reading(path);
+  auto fd = qv::open_for_reading(path);
   if (!fd) return qv::Status::fail(kOpenFailed + fd.error);
-  auto length = file_length(*fd);
+  auto length = qv::file_length(*fd);
   if (!length) {
     ::close(*fd);
     return qv::Status::fail(kOpenFailed + length.error);
   }
   // The file stays open, and its access record valid, until the document is closed.
-  auto file = std::make_unique<PdfFile>(*fd, *length);
+  auto file = std::make_unique<qv::PdfFile>(*fd, *length);
   pdfium::FPDF_DOCUMENT doc = pdf.LoadCustomDocument(file->access(), "");
   if (!doc) return qv::Status::fail(kOpenFailed + describe_pdfium_error(pdf.GetLastError()));
 

@@ -4,8 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <utility>
+
+#include "process_dirs.h"
 
 namespace glyphtrace {
 
@@ -16,22 +17,6 @@ namespace {
 std::mutex& pdfium_lock() {
   static std::mutex m;
   return m;
-}
-
-std::optional<fs::path> program_dir() {
-  char buf[PATH_MAX];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return std::nullopt;
-  fs::path exe(std::string(buf, static_cast<std::size_t>(n)));
-  if (!exe.has_parent_path()) return std::nullopt;
-  return exe.parent_path();
-}
-
-std::optional<fs::path> current_dir() {
-  std::error_code ec;
-  fs::path p = fs::current_path(ec);
-  if (ec) return std::nullopt;
-  return p;
 }
 
 std::string last_dl_error() {
@@ -115,7 +100,7 @@ std::vector<fs::path> candidate_dirs(const std::optional<fs::path>& program, con
 
 qv::Result<PdfiumLibrary> bind_pdfium() {
   using R = qv::Result<PdfiumLibrary>;
-  for (const fs::path& dir : candidate_dirs(program_dir(), current_dir())) {
+  for (const fs::path& dir : candidate_dirs(qv::executable_dir(), qv::current_dir())) {
     const fs::path candidate = dir / kPdfiumFile;
     struct stat st;
     if (::stat(candidate.c_str(), &st) != 0) continue;

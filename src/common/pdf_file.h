@@ -1,11 +1,11 @@
 #pragma once
-// The PDF file glyphtrace reads itself and hands to PDFium block by block.
+// A PDF file opened by our code and handed to PDFium block by block.
 #include <string>
 
 #include "pdfium_api.h"
 #include "result.h"
 
-namespace glyphtrace {
+namespace qv {
 
 // An open, read-only PDF file with the access record PDFium reads it through. The
 // record points into this object, so it stays where it was made.
@@ -23,10 +23,10 @@ class PdfFile {
 };
 
 // Opens the file for reading; the error text is the system's error for the open.
-qv::Result<int> open_for_reading(const std::string& path);
+Result<int> open_for_reading(const std::string& path);
 // The length of an open file, or the system's error.
-qv::Result<unsigned long> file_length(int fd);
+Result<unsigned long> file_length(int fd);
 // "No such file or directory (os error 2)"
 std::string os_error_text(int err);
 
-}  // namespace glyphtrace
+}  // namespace qv

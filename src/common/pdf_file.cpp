@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace glyphtrace {
+namespace qv {
 
 namespace {
 
@@ -36,16 +36,16 @@ PdfFile::~PdfFile() { ::close(fd_); }
 
 std::string os_error_text(int err) { return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")"; }
 
-qv::Result<int> open_for_reading(const std::string& path) {
+Result<int> open_for_reading(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return qv::Result<int>::fail(os_error_text(errno));
-  return qv::Result<int>::ok(fd);
+  if (fd < 0) return Result<int>::fail(os_error_text(errno));
+  return Result<int>::ok(fd);
 }
 
-qv::Result<unsigned long> file_length(int fd) {
+Result<unsigned long> file_length(int fd) {
   struct stat st;
-  if (::fstat(fd, &st) != 0) return qv::Result<unsigned long>::fail(os_error_text(errno));
-  return qv::Result<unsigned long>::ok(static_cast<unsigned long>(st.st_size));
+  if (::fstat(fd, &st) != 0) return Result<unsigned long>::fail(os_error_text(errno));
+  return Result<unsigned long>::ok(static_cast<unsigned long>(st.st_size));
 }
 
-}  // namespace glyphtrace
+}  // namespace qv
