@@ -54,7 +54,7 @@ TEST(KeyPositions, FirstLabelsInLineOrderAndListsOfBothHalves) {
           run_of("销售方", 400, 800),              // seller above buyer: reported first
           run_of("购买方名称：甲有限公司", 12.25f, 780),  // x of the whole line
           run_of("购买方", 12.75f, 760),           // a second buyer label: passed over
-          run_of("9111 0108MA01XY5K3P", 20, 740),  // the blank never becomes a character
+          run_of("9111 0108MA01XY5K3P", 20, 740),  // white space inside is stripped from the candidate
           run_of(long_name, 20, 720, 5),  // 54 narrow characters, left of the middle
           run_of("跨越有限公司", 250, 700),         // crosses the middle, ends before 3/4: no list
           run_of("远跨有限公司" + std::string(30, 'z'), 250, 680),  // ends past 3/4: right list
