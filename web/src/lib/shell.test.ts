@@ -212,8 +212,9 @@ describe("drag and drop", () => {
   it("releases the subscriptions it made when a later one is refused", async () => {
     program.answers.set("plugin:event|listen", (args) => {
       if (args.event === shell.DRAG_DROP_EVENT) return { ok: false, error: "no more listeners" };
-      program.listeners.push({ event: String(args.event), eventId: program.listeners.length + 10, handler: Number(args.handler) });
-      return { ok: true, value: program.listeners.length + 9 };
+      const eventId = program.listeners.length + 1;
+      program.listeners.push({ event: String(args.event), eventId, handler: Number(args.handler) });
+      return { ok: true, value: eventId };
     });
     const error = await rejection(shell.onDragDropEvent(() => undefined));
     expect(error).toBe("no more listeners");
