@@ -4,12 +4,12 @@
 
 #include <limits>
 
-#include "buyer_layout_fixture.h"
+#include "layout_fixture.h"
 
 namespace {
 
-using buyer_test::add_run;
-using buyer_test::framed_page;
+using layout_fixture::add_run;
+using layout_fixture::framed_page;
 
 TEST(BuyerBlockBounds, LeftHalfBetweenTopFivePercentAndBottomTwentyPercent) {
   qv::PageLayout page = framed_page();

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "buyer_layout_fixture.h"
+#include "layout_fixture.h"
 #include "buyer_railway.h"
 #include "pdf_fixture.h"
 
 namespace {
 
-using buyer_test::add_run;
-using buyer_test::framed_page;
+using layout_fixture::add_run;
+using layout_fixture::framed_page;
 
 // The recogniser over a given first page, counting how often it is read.
 struct Outcome {

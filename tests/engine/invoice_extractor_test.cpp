@@ -2,31 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "layout_fixture.h"
 #include "unicode_text.h"
 
 namespace {
 
 using qv::TextLine;
 
-std::vector<TextLine> lines(std::initializer_list<const char*> texts) {
-  std::vector<TextLine> out;
-  for (const char* t : texts) out.push_back({t});
-  return out;
-}
-
-qv::PageLayout layout_of(std::initializer_list<const char*> texts) {
-  qv::PageLayout layout{{}, 600, 800};
-  float top = 700;
-  for (const char* t : texts) {
-    float left = 20;
-    for (char32_t c : qv::utf8_to_u32(t)) {
-      layout.chars.push_back({qv::u32_to_utf8(std::u32string(1, c)), left, top, 9, 9});
-      left += 10;
-    }
-    top -= 20;
-  }
-  return layout;
-}
+using layout_fixture::layout_of;
+using layout_fixture::lines;
 
 std::string show(const std::optional<std::string>& n) { return n ? *n : "none"; }
 
