@@ -5,19 +5,15 @@
 # lock file, with the same marker and lock as the front-end build, so a build and a
 # test run in another build tree never install over each other's node_modules.
 set -euo pipefail
-web="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../../web" && pwd)}"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+web="${1:-$here/../../web}"
 cd "$web"
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
   echo "run_vitest.sh: Node.js and npm are needed for the front-end tests" >&2
   exit 1
 fi
-lock="${TMPDIR:-/tmp}/quorvane-web-$(printf %s "$PWD" | md5sum | cut -c1-12).lock"
-exec 9>"$lock"
-flock 9
-if [ ! -f node_modules/.quorvane-installed ] || [ package-lock.json -nt node_modules/.quorvane-installed ]; then
-  npm ci --no-audit --no-fund --loglevel=error
-  touch node_modules/.quorvane-installed
-fi
-# Held while the tests run: an install by a concurrent build would pull the
+# shellcheck source=/dev/null
+. "$here/../../scripts/web_packages.sh"
+# Its lock stays held while the tests run: an install by a concurrent build would pull the
 # packages out from under them.
 node_modules/.bin/vitest run

@@ -4,6 +4,7 @@
 # Installs the locked packages first when node_modules is missing or older than the
 # lock file. Builds of several build trees may run at once: a lock keeps them apart.
 set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 web="$1"
 out="$2"
 cd "$web"
@@ -12,12 +13,7 @@ if [ "$major" -lt 20 ]; then
   echo "build_web.sh: the front end needs Node.js 20.19 or newer, found $(node --version)" >&2
   exit 1
 fi
-lock="${TMPDIR:-/tmp}/quorvane-web-$(printf %s "$PWD" | md5sum | cut -c1-12).lock"
-exec 9>"$lock"
-flock 9
-if [ ! -f node_modules/.quorvane-installed ] || [ package-lock.json -nt node_modules/.quorvane-installed ]; then
-  npm ci --no-audit --no-fund --loglevel=error
-  touch node_modules/.quorvane-installed
-fi
+# shellcheck source=/dev/null
+. "$here/../../../scripts/web_packages.sh"
 node_modules/.bin/tsc --noEmit -p .
 node_modules/.bin/vite build --logLevel warn --outDir "$out" --emptyOutDir
