@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the end-to-end tests headless:
-#   run_e2e.sh <quorvane program> <invoice generator> <drag helper>
+# Runs end-to-end tests headless:
+#   run_e2e.sh <quorvane program> <invoice generator> <drag helper> [test file...]
+# (test files are taken relative to this folder; shell.test.mjs when none is named)
 # Installs the locked npm packages when needed, starts Xvfb and WebKitWebDriver on
 # free numbers, runs the tests with node's test runner, and stops what it started.
 set -euo pipefail
@@ -8,6 +9,9 @@ here="$(cd "$(dirname "$0")" && pwd)"
 program="$(realpath "$1")"
 generator="$(realpath "$2")"
 dragger="$(realpath "$3")"
+shift 3
+tests=()
+for name in "${@:-shell.test.mjs}"; do tests+=("$here/$name"); done
 
 for tool in Xvfb WebKitWebDriver node npm; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (run scripts/setup.sh)" >&2; exit 1; }
@@ -52,7 +56,7 @@ done
 
 export QV_E2E_PROGRAM="$program" QV_E2E_GENERATOR="$generator" QV_E2E_DRAG="$dragger" QV_E2E_WORK="$work" QV_E2E_DRIVER="http://127.0.0.1:$port"
 status=0
-node --test --test-concurrency=1 --test-timeout=120000 "$here/shell.test.mjs" || status=$?
+node --test --test-concurrency=1 --test-timeout=120000 "${tests[@]}" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "---- WebKitWebDriver log" >&2
   tail -n 50 "$work/driver.log" >&2 || true
