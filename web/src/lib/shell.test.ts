@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The page's shell interface against a model of the desktop program: the program's
 // own page-side bridge script (taken from the shell's source, so the two cannot drift
 // apart) runs on a fresh window whose message channel is answered here the way the

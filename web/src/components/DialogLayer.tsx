@@ -1,0 +1,29 @@
+// The full-window layer every dialog lies on: black at 50 % opacity with its card in
+// the middle. A press that starts and ends on the layer itself (not in the card)
+// counts as a click outside.
+import type { ReactNode } from "react";
+import { LAYER, type LayerLevel } from "../lib/layers";
+
+interface DialogLayerProps {
+  level: LayerLevel;
+  /** A click on the layer outside the card; none leaves such clicks without effect. */
+  onOutsideClick?: () => void;
+  children: ReactNode;
+  label?: string;
+}
+
+export function DialogLayer({ level, onOutsideClick, children, label }: DialogLayerProps) {
+  return (
+    <div
+      role="dialog"
+      aria-modal="true"
+      aria-label={label}
+      className={`fixed inset-0 ${LAYER[level]} flex items-center justify-center bg-black/50 p-4`}
+      onClick={(e) => {
+        if (e.target === e.currentTarget) onOutsideClick?.();
+      }}
+    >
+      {children}
+    </div>
+  );
+}

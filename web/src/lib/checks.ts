@@ -1,0 +1,127 @@
+// The two checks on results the page already holds: invoice numbers that occur more
+// than once (within a result or across the history), and invoices whose buyer
+// matches none of the user's buyer records. Pure functions; nothing is kept.
+import type {
+  BatchResult,
+  Buyer,
+  BuyerMismatch,
+  BuyerMismatchResult,
+  DuplicateCheckResult,
+  DuplicateEntry,
+  DuplicateGroup,
+  InvoiceRecord,
+} from "./types";
+
+/** The records a duplicate check compares with. */
+export interface CheckedRecord {
+  id: string;
+  sourceName: string;
+  result: BatchResult;
+  selectedBuyerIds?: string[];
+}
+
+/** The invoice number exactly as received, or null when absent or empty. */
+export function duplicateKey(invoice: Pick<InvoiceRecord, "invoice_number">): string | null {
+  return invoice.invoice_number ? invoice.invoice_number : null;
+}
+
+function eachInvoice(result: BatchResult, visit: (invoice: InvoiceRecord) => void): void {
+  for (const folder of result.folders) {
+    for (const invoice of folder.invoices) visit(invoice);
+  }
+}
+
+export const EMPTY_DUPLICATE_RESULT: DuplicateCheckResult = Object.freeze({
+  groups: [],
+  currentDuplicateCount: 0,
+  historyDuplicateCount: 0,
+}) as DuplicateCheckResult;
+
+export const EMPTY_MISMATCH_RESULT: BuyerMismatchResult = Object.freeze({ mismatches: [], count: 0 }) as BuyerMismatchResult;
+
+export function findDuplicates(
+  result: BatchResult,
+  sourceName: string,
+  records: CheckedRecord[],
+  recordId: string | null = null,
+): DuplicateCheckResult {
+  // A Map remembers the order in which numbers first appeared.
+  const byNumber = new Map<string, DuplicateEntry[]>();
+  const add = (key: string, entry: DuplicateEntry) => {
+    const list = byNumber.get(key);
+    if (list) list.push(entry);
+    else byNumber.set(key, [entry]);
+  };
+  eachInvoice(result, (invoice) => {
+    const key = duplicateKey(invoice);
+    if (key !== null) add(key, { filePath: invoice.file_path, fileName: invoice.file_name, recordId, sourceName });
+  });
+  for (const record of records) {
+    if (recordId !== null && record.id === recordId) continue;
+    eachInvoice(record.result, (invoice) => {
+      const key = duplicateKey(invoice);
+      if (key !== null) {
+        add(key, { filePath: invoice.file_path, fileName: invoice.file_name, recordId: record.id, sourceName: record.sourceName });
+      }
+    });
+  }
+
+  const groups: DuplicateGroup[] = [];
+  let currentDuplicateCount = 0;
+  let historyDuplicateCount = 0;
+  for (const [invoiceId, files] of byNumber) {
+    if (files.length < 2) continue;
+    groups.push({ invoiceId, files });
+    let checked = 0;
+    for (const f of files) if (f.recordId === recordId || f.recordId === null) checked++;
+    currentDuplicateCount += checked;
+    if (checked < files.length) historyDuplicateCount += checked;
+  }
+  return { groups, currentDuplicateCount, historyDuplicateCount };
+}
+
+const WHITESPACE = /\s+/gu;
+
+function present(text: string | null | undefined): text is string {
+  return typeof text === "string" && text !== "";
+}
+
+/** True when the invoice's buyer passes both the name and the tax test of some buyer. */
+export function matchesBuyer(name: string | null | undefined, taxId: string | null | undefined, buyers: Buyer[]): boolean {
+  if (buyers.length === 0) return true;
+  if (!present(name) && !present(taxId)) return false;
+  const invoiceName = present(name) ? name.replace(WHITESPACE, "") : null;
+  const invoiceTax = present(taxId) ? taxId.toUpperCase() : null;
+  return buyers.some((buyer) => {
+    if (invoiceName === null || invoiceTax === null) return false;
+    const buyerName = buyer.name.replace(WHITESPACE, "");
+    const nameMatches = invoiceName.includes(buyerName) || buyerName.includes(invoiceName);
+    return nameMatches && invoiceTax === buyer.taxId.toUpperCase();
+  });
+}
+
+export function checkBuyerMismatch(result: BatchResult, sourceName: string, buyers: Buyer[]): BuyerMismatchResult {
+  if (buyers.length === 0) return { mismatches: [], count: 0 };
+  const mismatches: BuyerMismatch[] = [];
+  eachInvoice(result, (invoice) => {
+    if (!present(invoice.buyer_name) && !present(invoice.buyer_tax_id)) return;
+    if (!matchesBuyer(invoice.buyer_name, invoice.buyer_tax_id, buyers)) {
+      mismatches.push({
+        filePath: invoice.file_path,
+        fileName: invoice.file_name,
+        invoiceBuyerName: invoice.buyer_name ?? null,
+        invoiceBuyerTaxId: invoice.buyer_tax_id ?? null,
+        sourceName,
+      });
+    }
+  });
+  return { mismatches, count: mismatches.length };
+}
+
+/** The buyers a record is checked against: its chosen ones that still exist, else all. */
+export function buyersOfRecord(record: Pick<CheckedRecord, "selectedBuyerIds">, buyers: Buyer[]): Buyer[] {
+  const ids = record.selectedBuyerIds;
+  if (!ids || ids.length === 0) return buyers;
+  const chosen = new Set(ids);
+  return buyers.filter((b) => chosen.has(b.id));
+}
