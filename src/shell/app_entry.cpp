@@ -127,6 +127,7 @@ int run(int argc, char** argv) {
   handle->resource_dir = program_dir();
   handle->emit = [](const std::string& event, const std::string& payload) { emit_event(runtime, event, payload); };
   runtime.app_handle = handle;
+  if (switches.dialog_answers) runtime.dialog_script = DialogScript{*switches.dialog_answers};
 
   shell::ShellOptions options;
   options.window = runtime.context.config.window;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 
 #include "app_config.h"
 #include "command_allow_list.h"
+#include "dialog_script.h"
 #include "dispatcher.h"
 
 namespace qv {
@@ -65,6 +67,7 @@ struct AppRuntime {
   std::vector<EventListener> listeners;
   std::uint64_t next_event_id = 1;
   AdmittedPaths admitted_paths;
+  std::optional<DialogScript> dialog_script;  // end-to-end tests only
 };
 
 const Plugin* find_plugin(const AppRuntime& runtime, std::string_view name);

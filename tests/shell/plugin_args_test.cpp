@@ -162,7 +162,7 @@ TEST(BridgeMessage, EventDeliveryHandsThePayloadOverParsed) {
             R"(window.__QUORVANE_INTERNALS__.runCallback(9, {event: "analysis-progress", id: 4, payload: {"current":1,"total":2}});)");
 }
 
-TEST(LaunchSwitches, OnlyTheTwoTestSwitches) {
+TEST(LaunchSwitches, OnlyTheTestSwitches) {
   auto none = qv::parse_launch_switches({});
   EXPECT_FALSE(none.automation);
   EXPECT_FALSE(none.data_dir.has_value());
@@ -172,6 +172,11 @@ TEST(LaunchSwitches, OnlyTheTwoTestSwitches) {
   EXPECT_EQ(*both.data_dir, std::filesystem::path("/tmp/qv-data"));
   EXPECT_FALSE(qv::parse_launch_switches({"--data-dir="}).data_dir.has_value());
   EXPECT_TRUE(qv::parse_launch_switches({"--data-dir=rel"}).data_dir->is_absolute());
+  // Scripted dialog answers exist only in an automated test run.
+  EXPECT_FALSE(qv::parse_launch_switches({"--dialog-answers=/tmp/q"}).dialog_answers.has_value());
+  auto scripted = qv::parse_launch_switches({"--dialog-answers=/tmp/q", "--automation"});
+  ASSERT_TRUE(scripted.dialog_answers.has_value());
+  EXPECT_EQ(*scripted.dialog_answers, std::filesystem::path("/tmp/q"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 #include <iterator>
 
 #include "app_runtime.h"
@@ -94,6 +95,45 @@ TEST(DialogPlugin, ChosenPathsReachThePageAsJsonEvenWhenNotUtf8) {
     SCOPED_TRACE(c.json);
     EXPECT_EQ(qv::dialog_paths_json(c.paths, c.many), c.json);
   }
+}
+
+TEST(DialogPlugin, AScriptedTestRunAnswersFromTheQueueAndLogsWhatWasAsked) {
+  fixture::TempDir dir;
+  Runtime runtime;
+  runtime.dialog_script = qv::DialogScript{dir / "answers.jsonl"};
+  {
+    std::ofstream queue(runtime.dialog_script->answers);
+    queue << "\"/home/u/发票\"\n[\"/a.pdf\",\"/b.pdf\"]\nnull\n\n\"" << (dir / "导出.xlsx").string() << "\"\ntrue\nfalse\n";
+  }
+  qv::Plugin dialog = qv::make_dialog_plugin();
+  nlohmann::json folder_args = {{"options", {{"directory", true}, {"multiple", false}, {"title", "选择发票文件夹"}}}};
+  nlohmann::json files_args = {{"options", {{"multiple", true}}}};
+  EXPECT_EQ(call(runtime, dialog, "open", folder_args).text, "\"/home/u/发票\"");
+  EXPECT_EQ(call(runtime, dialog, "open", files_args).text, "[\"/a.pdf\",\"/b.pdf\"]");
+  EXPECT_EQ(call(runtime, dialog, "open", files_args).text, "null");  // the person cancelled
+
+  // A scripted save admits its path for writing, as the real dialog does.
+  std::string target = (dir / "导出.xlsx").string();
+  Answer saved = call(runtime, dialog, "save", {{"options", {{"defaultPath", "x.xlsx"}}}});
+  EXPECT_EQ(saved.text, nlohmann::json(target).dump());
+  EXPECT_TRUE(call(runtime, qv::make_fs_plugin(), "write_file", {{"path", target}, {"data", "UEsDBA=="}}).ok);
+
+  // A message box takes no answer; questions take true and false.
+  nlohmann::json ask = {{"message", "确定要删除这条记录吗？"}, {"title", "确认删除"}, {"kind", "warning"}};
+  EXPECT_EQ(call(runtime, dialog, "message", {{"message", "无法打开文件"}, {"kind", "error"}}).text, "null");
+  EXPECT_EQ(call(runtime, dialog, "ask", ask).text, "true");
+  EXPECT_EQ(call(runtime, dialog, "ask", ask).text, "false");
+  // An empty queue cancels instead of opening a window nobody can answer.
+  EXPECT_EQ(call(runtime, dialog, "ask", ask).text, "false");
+  EXPECT_EQ(call(runtime, dialog, "open", folder_args).text, "null");
+
+  std::ifstream log(runtime.dialog_script->log());
+  std::vector<nlohmann::json> asked;
+  for (std::string line; std::getline(log, line);) asked.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(asked.size(), 9u);
+  EXPECT_EQ(asked[0], nlohmann::json({{"dialog", "open"}, {"args", folder_args}}));
+  EXPECT_EQ(asked[4]["dialog"], "message");
+  EXPECT_EQ(asked[5], nlohmann::json({{"dialog", "ask"}, {"args", ask}}));
 }
 
 TEST(FsPlugin, AWriteThatFailsIsReported) {
