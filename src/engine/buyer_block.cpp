@@ -112,13 +112,21 @@ std::vector<std::reference_wrapper<const PdfChar>> select_buyer_block_chars(cons
   return block;
 }
 
-std::string buyer_block_text(const PageLayout& layout) {
+std::vector<std::string> buyer_block_rows(const PageLayout& layout) {
   const BlockBounds b = buyer_block_bounds(layout);
   // Rows as the first-page text lines form them: characters of one printed line
   // rarely share one exact top, so ordering by exact top would scramble codes.
-  std::string text;
-  for (const auto& row : group_rows(select_buyer_block_chars(layout.chars, b.x_limit, b.upper, b.lower)))
+  std::vector<std::string> rows;
+  for (const auto& row : group_rows(select_buyer_block_chars(layout.chars, b.x_limit, b.upper, b.lower))) {
+    std::string& text = rows.emplace_back();
     for (const PdfChar& c : row) text += c.text;
+  }
+  return rows;
+}
+
+std::string buyer_block_text(const PageLayout& layout) {
+  std::string text;
+  for (const std::string& row : buyer_block_rows(layout)) text += row;
   return text;
 }
 
@@ -131,24 +139,60 @@ std::optional<std::string> find_block_name(std::string_view block_text) {
 std::optional<std::string> find_block_tax_id(std::string_view block_text) {
   const std::u32string chars = utf8_to_u32(strip_whitespace(block_text));
   const std::size_t n = chars.size();
-  // Every 18-character window of the block before any 15-character one.
+  // Every 18-character window of the block before any 15-character one; a window
+  // inside a longer run (a 20-character taxpayer number, an account number) is a
+  // fragment and never the identifier.
   if (n >= 18)
     for (std::size_t i = 0; i + 18 <= n; ++i) {
+      if (!is_whole_run(chars, i, 18)) continue;
       std::string window = u32_to_utf8(std::u32string_view(chars).substr(i, 18));
       if (is_credit_code(window)) return ascii_upper(window);
     }
   if (n >= 15)
     for (std::size_t i = 0; i + 15 <= n; ++i) {
+      if (!is_whole_run(chars, i, 15)) continue;
       std::string window = u32_to_utf8(std::u32string_view(chars).substr(i, 15));
       if (tax_id_15().is_match(window)) return window;
     }
   return std::nullopt;
 }
 
+std::optional<std::string> block_label_value(const std::vector<std::string>& rows) {
+  for (const std::string& row : rows) {
+    std::size_t value_at = std::string::npos;
+    std::size_t label_at = std::string::npos;
+    for (std::string_view label : ROW_NAME_LABELS) {
+      std::size_t at = row.find(label);
+      if (at < label_at) {
+        label_at = at;
+        value_at = at + label.size();
+      }
+    }
+    if (label_at == std::string::npos) continue;
+    std::string value(trim(std::string_view(row).substr(value_at)));
+    for (std::string_view word : NAME_STOP_WORDS) cut_at(value, word);
+    return std::string(trim(value));
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> find_block_buyer_name(std::string_view block_text, const std::vector<std::string>& rows) {
+  std::optional<std::string> name = find_block_name(block_text);
+  // The suffixes miss a buyer whose name has none (a person, a university) and cut
+  // one that goes on after its suffix (某某有限公司工会委员会); the buyer's own label
+  // row says what is printed there.
+  std::optional<std::string> label = block_label_value(rows);
+  if (!label || !is_plausible_name(*label)) return name;
+  if (!name || (label->size() > name->size() && label->starts_with(*name))) return label;
+  return name;
+}
+
 BuyerInfo extract_buyer_by_layout(const PageLayout& layout) {
-  const std::string text = buyer_block_text(layout);
+  const std::vector<std::string> rows = buyer_block_rows(layout);
+  std::string text;
+  for (const std::string& row : rows) text += row;
   BuyerInfo info;
-  info.name = find_block_name(text);
+  info.name = find_block_buyer_name(text, rows);
   info.tax_id = find_block_tax_id(text);
   return info;
 }

@@ -1,5 +1,7 @@
 #include "buyer_railway.h"
 
+#include <algorithm>
+
 #include "buyer_text_rules.h"
 #include "unicode_text.h"
 
@@ -29,8 +31,12 @@ std::optional<std::string> railway_tax_id(std::string_view text) {
   for (std::string_view label : RAILWAY_CREDIT_CODE_LABELS) {
     std::size_t at = text.find(label);
     if (at == std::string_view::npos) continue;
-    const std::u32string after = utf8_to_u32(first_chars(text.substr(at + label.size()), kCodeReach));
-    for (std::size_t i = 0; i + kCodeChars <= after.size(); ++i) {
+    // One character beyond the reach shows whether the last window goes on; the
+    // label's colon stands before the first.
+    const std::u32string after = utf8_to_u32(first_chars(text.substr(at + label.size()), kCodeReach + 1));
+    const std::size_t reach = std::min(after.size(), kCodeReach);
+    for (std::size_t i = 0; i + kCodeChars <= reach; ++i) {
+      if (!is_whole_run(after, i, kCodeChars)) continue;
       std::string window = u32_to_utf8(std::u32string_view(after).substr(i, kCodeChars));
       if (is_credit_code(window)) return ascii_upper(window);
     }

@@ -41,6 +41,8 @@ std::optional<std::string> accept_name(std::string_view group) {
   s = trim(s);
   if (char_count(s) < 2) return std::nullopt;
   if (std::find(BARE_NAME_LABELS.begin(), BARE_NAME_LABELS.end(), s) != BARE_NAME_LABELS.end()) return std::nullopt;
+  // A pattern can run past an empty name field into the next label or number.
+  if (!is_plausible_name(s)) return std::nullopt;
   return std::string(s);
 }
 
@@ -50,7 +52,7 @@ std::optional<std::string> accept_tax_id(std::string_view group) {
   if (len != 15 && len != 18 && len != 20) return std::nullopt;
   if (!std::all_of(id.begin(), id.end(), is_ascii_alnum)) return std::nullopt;
   if (std::all_of(id.begin(), id.end(), [](char c) { return c == '0'; })) return std::nullopt;
-  if (len != 15 && id[0] != '1' && id[0] != '5' && id[0] != '9' && id[0] != 'Y') return std::nullopt;
+  if (len != 15 && !is_credit_code_authority(id[0])) return std::nullopt;
   return id;
 }
 

@@ -26,7 +26,7 @@ inline constexpr std::array<std::string_view, 7> BUYER_TAX_ID_PATTERNS = {
     R"(纳税人识别号[：:\s]*([A-Za-z0-9][A-Za-z0-9\s]{14,24}))",
     R"(税\s*号[^A-Za-z0-9]*([A-Za-z0-9][A-Za-z0-9\s]{14,24}))",
     R"(识别号[^A-Za-z0-9]*([A-Za-z0-9][A-Za-z0-9\s]{14,24}))",
-    R"((?m)^([159Y][A-Za-z0-9]{17})\s*$)",
+    R"((?m)^([1-9ANY][A-Za-z0-9]{17})\s*$)",
 };
 
 // Words that end a name candidate taken from the whole text.

@@ -1,5 +1,7 @@
 #include "buyer_text_rules.h"
 
+#include <algorithm>
+
 #include "unicode_text.h"
 
 namespace qv {
@@ -38,8 +40,32 @@ bool is_credit_code(std::string_view text) {
     if (c != '0') all_zero = false;
   }
   if (all_zero) return false;
-  char first = text[0] == 'y' ? 'Y' : text[0];
-  return first == '1' || first == '5' || first == '9' || first == 'Y';
+  return is_credit_code_authority(text[0]);
+}
+
+bool is_credit_code_authority(char c) {
+  if (c >= '1' && c <= '9') return true;
+  const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return upper == 'A' || upper == 'N' || upper == 'Y';
+}
+
+bool is_whole_run(std::u32string_view text, std::size_t start, std::size_t length) {
+  auto alnum = [](char32_t c) { return c < 0x80 && is_ascii_alnum(static_cast<char>(c)); };
+  if (start > 0 && alnum(text[start - 1])) return false;
+  return start + length >= text.size() || !alnum(text[start + length]);
+}
+
+bool is_plausible_name(std::string_view text) {
+  const std::u32string chars = utf8_to_u32(text);
+  if (chars.size() < 2) return false;
+  auto figure = [](char32_t c) {
+    return (c >= '0' && c <= '9') || (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) ||
+           (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E) || is_white_space(c);
+  };
+  if (std::all_of(chars.begin(), chars.end(), figure)) return false;
+  for (std::string_view word : NOT_A_NAME_WORDS)
+    if (text.find(word) != std::string_view::npos) return false;
+  return true;
 }
 
 bool looks_like_org_name(std::string_view text) {

@@ -28,11 +28,26 @@ inline constexpr std::array<std::string_view, 6> NAME_LABEL_PREFIXES = {"名称�
 inline constexpr std::array<std::string_view, 7> NAME_STOP_WORDS = {"统一社会", "纳税人", "识别号", "名称",
                                                                     "地址",     "电话",   "开户"};
 
+// Words that mark a candidate as a field label or a figure of the invoice, never
+// part of a buyer's name.
+inline constexpr std::array<std::string_view, 9> NOT_A_NAME_WORDS = {
+    "价税合计", "大写", "小写", "项目名称", "货物或应税", "规格型号", "合计", "开票日期", "发票号码"};
+
 // The candidate without surrounding white space, leading name label and trailing
 // field words; may be empty.
 std::string clean_buyer_name(std::string_view candidate);
 // Whether the text has the shape of an 18-character unified social credit code.
 bool is_credit_code(std::string_view text);
+// Whether a character can open a credit code: the registering authority's code,
+// 1-9, A, N or Y (a lower-case letter counts as its upper-case form).
+bool is_credit_code_authority(char c);
+// Whether the characters [start, start + length) of the text form a whole run: no
+// ASCII letter or digit stands directly before or after them. A window inside a
+// longer run of letters and digits is a fragment of another number.
+bool is_whole_run(std::u32string_view text, std::size_t start, std::size_t length);
+// Whether a candidate can be a buyer's name at all: two characters or more, not
+// only ASCII digits, ASCII punctuation and white space, and none of NOT_A_NAME_WORDS.
+bool is_plausible_name(std::string_view text);
 // Whether the text begins the way a Chinese regional organisation's name begins.
 bool looks_like_org_name(std::string_view text);
 

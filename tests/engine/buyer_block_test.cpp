@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "layout_fixture.h"
 
@@ -115,6 +117,40 @@ TEST(BuyerBlockName, TriesSuffixesThenLabelsPurchaseCharacterPlacesAndColon) {
   }
 }
 
+// The buyer's own label row names buyers the company suffixes miss or cut short.
+TEST(BuyerBlockName, LabelRowGivesOrExtendsTheName) {
+  struct Case {
+    std::vector<std::string> rows;
+    const char* name;  // nullptr: absent
+  } cases[] = {
+      {{"购买方信息名称：个人", "统一社会信用代码/纳税人识别号："}, "个人"},
+      {{"购名称：张三", "买纳税人识别号：", "方地址、电话：某某路1号"}, "张三"},
+      {{"名 称：某某大学 纳税人识别号：12100000400000624D"}, "某某大学"},
+      // The label value goes on after the suffixes' name.
+      {{"购买方信息名称：某某（中国）有限公司工会委员会", "统一社会信用代码/纳税人识别号："},
+       "某某（中国）有限公司工会委员会"},
+      {{"名称：深圳某某投资合伙企业（有限合伙）"}, "深圳某某投资合伙企业（有限合伙）"},
+      // A suffixes' name that the label value does not extend stands.
+      {{"名称：购买单位上海某某有限公司"}, "上海某某有限公司"},
+      // Only the first row with a label counts.
+      {{"名称：个人", "名称：某某大学"}, "个人"},
+      // Values that are no name: one character, figures, a label reached past an
+      // empty field.
+      {{"名称：某"}, nullptr},
+      {{"名称：2025-11-20"}, nullptr},
+      {{"名称：价税合计（大写）"}, nullptr},
+      {{"名称：", "某某大学"}, nullptr},
+      {{"称：某某大学"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    for (const std::string& row : c.rows) text += row;
+    auto name = qv::find_block_buyer_name(text, c.rows);
+    if (c.name) EXPECT_EQ(name, c.name) << text;
+    else EXPECT_FALSE(name) << text << " gave " << *name;
+  }
+}
+
 TEST(BuyerBlockTaxId, EighteenCharacterWindowsFirstThenFifteenDigits) {
   struct Case {
     const char* block;
@@ -124,9 +160,17 @@ TEST(BuyerBlockTaxId, EighteenCharacterWindowsFirstThenFifteenDigits) {
       {"识别号：91110108ma01xy5k3p", "91110108MA01XY5K3P"},
       // A code anywhere in the block beats an earlier run of fifteen digits.
       {"账号000123456789012345代码91110108MA01XY5K3P", "91110108MA01XY5K3P"},
-      // No code: the first fifteen digits of the first run, blanks removed.
-      {"电话0101 2345\u30006789 0123号", "010123456789012"},
+      // No code: a run of exactly fifteen digits, blanks removed.
+      {"电话0101 2345\u30006789 012号", "010123456789012"},
       {"账号000000000000000", "000000000000000"},
+      // Windows inside longer runs are fragments of other numbers: a sole trader's
+      // 20-character taxpayer number, a 19-digit account, a code with more after it.
+      {"识别号：44030619800101123X02", nullptr},
+      {"账号6222021234567890123", nullptr},
+      {"电话0101 2345\u30006789 0123号", nullptr},
+      {"识别号：91110108MA01XY5K3PX号", nullptr},
+      // A trade union's code (authority 8) is a code, not a run of digits to cut.
+      {"识别号：813101150512345678", "813101150512345678"},
       {"识别号A12345678901234B", nullptr},  // sixteen characters, fourteen digits in a row
       {"识别号91110108MA01XY5K3", nullptr},
       {"", nullptr},

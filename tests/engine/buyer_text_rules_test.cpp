@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 namespace {
 
 TEST(CleanBuyerName, RemovesLabelsAndStopWordsAndTrims) {
@@ -22,27 +25,51 @@ TEST(CleanBuyerName, RemovesLabelsAndStopWordsAndTrims) {
   for (const auto& c : cases) EXPECT_EQ(qv::clean_buyer_name(c.in), c.out) << c.in;
 }
 
-TEST(IsCreditCode, ChecksLengthCharactersAndFirstCharacter) {
+TEST(IsCreditCode, ChecksLengthAndCharacters) {
   struct Case {
     const char* in;
     bool ok;
   } cases[] = {
       {"91110108MA01XY5K3P", true},
       {"91110108ma01xy5k3p", true},
-      {"y12345678901234567", true},    // lower-case y counts as Y
-      {"Y12345678901234567", true},
-      {"512345678901234567", true},
-      {"112345678901234567", true},
       {"000000000000000000", false},
       {"91110108MA01XY5K3", false},    // 17
       {"91110108MA01XY5K3PQ", false},  // 19
       {"9111010８MA01XY5K3P", false},  // full-width digit: 18 characters, 20 bytes
-      {"012345678901234567", false},
-      {"212345678901234567", false},
-      {"X12345678901234567", false},
       {"91110108MA01XY5K-P", false},
   };
   for (const auto& c : cases) EXPECT_EQ(qv::is_credit_code(c.in), c.ok) << c.in;
+}
+
+// The first character is the registering authority's code: 1-9, A, N or Y (8 is a
+// trade union, 1 a public institution), a lower-case letter taken as upper case.
+TEST(IsCreditCode, FirstCharacterIsARegisteringAuthority) {
+  for (char first : std::string_view("123456789ANYany"))
+    EXPECT_TRUE(qv::is_credit_code(first + std::string("10108MA01XY5K3P12"))) << first;
+  for (char first : std::string_view("0BXZbxz"))
+    EXPECT_FALSE(qv::is_credit_code(first + std::string("10108MA01XY5K3P12"))) << first;
+}
+
+TEST(IsPlausibleName, RefusesFiguresLabelsAndSingleCharacters) {
+  struct Case {
+    const char* in;
+    bool ok;
+  } cases[] = {
+      {"个人", true},
+      {"张三", true},
+      {"某某大学", true},
+      {"3M中国有限公司", true},
+      {"ABC Trading Ltd.", true},
+      {"张", false},
+      {"", false},
+      {"25112000000012345678", false},
+      {"2025-11-20 (10:00)", false},
+      {"\u3000 ", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(qv::is_plausible_name(c.in), c.ok) << c.in;
+  // A field label or a total anywhere in the candidate.
+  for (std::string_view word : qv::NOT_A_NAME_WORDS)
+    EXPECT_FALSE(qv::is_plausible_name("某某" + std::string(word) + "某某")) << word;
 }
 
 TEST(LooksLikeOrgName, RegionPrefixOrAdministrativeHead) {

@@ -35,6 +35,25 @@ TEST(BuyerTextName, PatternsInOrderFirstMatchOnly) {
   }
 }
 
+// A name field left empty lets a pattern run on into the next label or number; such
+// a candidate is passed over and the next pattern tried.
+TEST(BuyerTextName, PassesOverLabelsAndNumbers) {
+  const Case cases[] = {
+      // Pattern 1 reaches the totals label; pattern 3 finds the buyer.
+      {"购名称：张三\n购买方信息\n项目名称\n价税合计（大写）\n", "张三"},
+      {"购买方信息\n项目名称\n价税合计（大写） 壹仟贰佰圆整\n", nullptr},
+      // Pattern 2 reaches the invoice number; pattern 3 finds the buyer.
+      {"买方名称：\n25112000000012345678\n购名称：某某大学\n", "某某大学"},
+      {"名称： 25112000000012345678\n", nullptr},
+      {"购买方名称：开票日期：2025年11月20日\n", nullptr},
+  };
+  for (const auto& c : cases) {
+    auto got = qv::find_text_name(c.text);
+    if (c.want) EXPECT_EQ(got, c.want) << c.text;
+    else EXPECT_FALSE(got) << c.text << " gave " << *got;
+  }
+}
+
 TEST(BuyerTextTaxId, CandidatesJoinedUpperCasedAndChecked) {
   const Case cases[] = {
       {"购买方 名称：甲 纳税人识别号：91110108MA01XY5K3P 销售方 纳税人识别号：91310000MA1FL2AB3C", "91110108MA01XY5K3P"},
@@ -47,7 +66,12 @@ TEST(BuyerTextTaxId, CandidatesJoinedUpperCasedAndChecked) {
       {"纳税人识别号：91330100MA27XY1234\n56789\n", nullptr},
       {"纳税人识别号：91330100MA27XY1234\n56789\n91330100MA27XY1234\n", "91330100MA27XY1234"},
       {"纳税人识别号：A12345678901234", "A12345678901234"},  // 15: any first character
-      {"纳税人识别号：812345678901234567", nullptr},
+      // 18 and 20 characters open with a registering authority: 1-9, A, N, Y.
+      {"纳税人识别号：812345678901234567", "812345678901234567"},
+      {"纳税人识别号：n12345678901234567", "N12345678901234567"},
+      {"纳税人识别号：B12345678901234567", nullptr},
+      {"纳税人识别号：44030619800101123X02", "44030619800101123X02"},
+      {"纳税人识别号：04030619800101123X02", nullptr},
       {"纳税人识别号：y12345678901234567", "Y12345678901234567"},
       {"纳税人识别号：000000000000000", nullptr},
       {"税 号：91110108MA01XY5K3P", "91110108MA01XY5K3P"},
@@ -55,6 +79,8 @@ TEST(BuyerTextTaxId, CandidatesJoinedUpperCasedAndChecked) {
       {"Y12345678901234567  \n", "Y12345678901234567"},
       {"y12345678901234567\n", nullptr},
       {"Y12345678901234567 x\n", nullptr},
+      {"81310115MC1234567Y\n", "81310115MC1234567Y"},
+      {"Z12345678901234567\n", nullptr},
       {"", nullptr},
   };
   for (const auto& c : cases) {
