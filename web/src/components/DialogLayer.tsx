@@ -1,7 +1,7 @@
 // The full-window layer every dialog lies on: black at 50 % opacity with its card in
 // the middle. A press that starts and ends on the layer itself (not in the card)
 // counts as a click outside.
-import type { ReactNode } from "react";
+import { useRef, type ReactNode } from "react";
 import { LAYER, type LayerLevel } from "../lib/layers";
 
 interface DialogLayerProps {
@@ -13,14 +13,21 @@ interface DialogLayerProps {
 }
 
 export function DialogLayer({ level, onOutsideClick, children, label }: DialogLayerProps) {
+  // A selection dragged from inside the card out onto the layer is no click outside.
+  const pressedOnLayer = useRef(false);
   return (
     <div
       role="dialog"
       aria-modal="true"
       aria-label={label}
       className={`fixed inset-0 ${LAYER[level]} flex items-center justify-center bg-black/50 p-4`}
+      onMouseDown={(e) => {
+        pressedOnLayer.current = e.target === e.currentTarget;
+      }}
       onClick={(e) => {
-        if (e.target === e.currentTarget) onOutsideClick?.();
+        const outside = pressedOnLayer.current && e.target === e.currentTarget;
+        pressedOnLayer.current = false;
+        if (outside) onOutsideClick?.();
       }}
     >
       {children}

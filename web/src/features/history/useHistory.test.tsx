@@ -1,0 +1,180 @@
+import { act, renderHook } from "@testing-library/react";
+import { StrictMode, type ReactNode } from "react";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { logger } from "../../lib/logger";
+import { useToast } from "../../lib/toast";
+import { numbered, record } from "../../test/builders";
+import { useHistory } from "./useHistory";
+
+vi.mock("../../lib/toast", () => {
+  const helpers = {
+    success: vi.fn(),
+    error: vi.fn(),
+    analysisComplete: vi.fn(),
+    duplicateWarning: vi.fn(),
+    buyerMismatchWarning: vi.fn(),
+  };
+  return { useToast: () => helpers };
+});
+
+const KEY = "quorvane-history";
+const toast = useToast();
+
+function stored(): Array<{ id: string; remark?: string }> {
+  return JSON.parse(localStorage.getItem(KEY)!).records;
+}
+
+function storeHistory(...ids: string[]) {
+  localStorage.setItem(KEY, JSON.stringify({ version: 1, records: ids.map((id) => record(id, numbered([id]))) }));
+}
+
+const strict = ({ children }: { children: ReactNode }) => <StrictMode>{children}</StrictMode>;
+
+function renderHistory() {
+  return renderHook(() => useHistory(), { wrapper: strict });
+}
+
+describe("useHistory", () => {
+  beforeEach(() => {
+    vi.mocked(toast.error).mockReset();
+  });
+
+  it("starts empty and fills from the store right after set-up", () => {
+    storeHistory("b", "a");
+    const frames: string[][] = [];
+    renderHook(() => {
+      const h = useHistory();
+      frames.push(h.records.map((r) => r.id));
+      return h;
+    });
+    expect(frames[0]).toEqual([]);
+    expect(frames[frames.length - 1]).toEqual(["b", "a"]);
+  });
+
+  it("adds a record first with a new id, the time and the base name, and saves it once", () => {
+    storeHistory("old");
+    const { result } = renderHistory();
+    const writes = vi.spyOn(Storage.prototype, "setItem");
+    vi.spyOn(Date, "now").mockReturnValue(1765800000000);
+
+    let added!: ReturnType<typeof result.current.addRecord>;
+    act(() => {
+      added = result.current.addRecord(numbered(["9"]), "zip", "D:\\发票\\三月.zip");
+    });
+
+    expect(added).toMatchObject({ timestamp: 1765800000000, sourceType: "zip", sourcePath: "D:\\发票\\三月.zip", sourceName: "三月.zip" });
+    expect(added.id).toMatch(/^1765800000000-[0-9a-z]{0,9}$/);
+    expect(added).not.toHaveProperty("selectedBuyerIds");
+    expect(result.current.records.map((r) => r.id)).toEqual([added.id, "old"]);
+    expect(writes).toHaveBeenCalledTimes(1);
+    expect(stored().map((r) => r.id)).toEqual([added.id, "old"]);
+  });
+
+  it.each([
+    [undefined, undefined],
+    [[], undefined],
+    [["b1", "b2"], ["b1", "b2"]],
+  ])("keeps the chosen buyers %j only when there are some", (chosen, kept) => {
+    const { result } = renderHistory();
+    act(() => {
+      result.current.addRecord(numbered(["1"]), "files", "3 个文件", chosen);
+    });
+    expect(result.current.records[0].sourceName).toBe("3 个文件");
+    expect(result.current.records[0].selectedBuyerIds).toEqual(kept);
+  });
+
+  it("applies quick changes one after another to the latest list", () => {
+    storeHistory("c", "b", "a");
+    const { result } = renderHistory();
+    // One handle held from before the changes, as a pending operation would.
+    const ops = result.current;
+    let added!: { id: string };
+    act(() => {
+      ops.deleteRecord("b");
+      added = ops.addRecord(numbered(["5"]), "folder", "/新");
+      ops.updateRecordRemark("a", "已报销");
+      ops.deleteRecords(["c", "missing"]);
+    });
+    expect(result.current.records.map((r) => r.id)).toEqual([added.id, "a"]);
+    expect(result.current.records[1].remark).toBe("已报销");
+    expect(stored().map((r) => r.id)).toEqual([added.id, "a"]);
+  });
+
+  it("keeps a record added while a delete was being confirmed", () => {
+    storeHistory("a", "b");
+    const { result } = renderHistory();
+    const deleteLater = result.current.deleteRecord;
+    let added!: { id: string };
+    act(() => {
+      added = result.current.addRecord(numbered(["7"]), "folder", "/新");
+    });
+    act(() => deleteLater("a"));
+    expect(result.current.records.map((r) => r.id)).toEqual([added.id, "b"]);
+  });
+
+  it("sets a remark and removes it again with an empty text", () => {
+    storeHistory("a");
+    const { result } = renderHistory();
+    act(() => result.current.updateRecordRemark("a", "三月差旅"));
+    expect(stored()[0].remark).toBe("三月差旅");
+    act(() => result.current.updateRecordRemark("a", ""));
+    expect(result.current.records[0]).not.toHaveProperty("remark");
+    expect(stored()[0]).not.toHaveProperty("remark");
+  });
+
+  it("checks a result against the other records, leaving out its own", () => {
+    localStorage.setItem(
+      KEY,
+      JSON.stringify({ version: 1, records: [record("r2", numbered(["A", "B"], "r2-")), record("r1", numbered(["A"], "r1-"))] }),
+    );
+    const { result } = renderHistory();
+    const own = result.current.records[0];
+    expect(result.current.checkDuplicatesForResult(own.result, own.sourceName, own.id).currentDuplicateCount).toBe(1);
+    // Without an id the result is compared with every record, its own included.
+    expect(result.current.checkDuplicatesForResult(own.result, own.sourceName).currentDuplicateCount).toBe(2);
+  });
+
+  describe("when the storage refuses writes", () => {
+    it.each([
+      ["full", new DOMException("quota", "QuotaExceededError"), "存储空间已满"],
+      ["unavailable", new DOMException("The operation is insecure.", "SecurityError"), "The operation is insecure."],
+    ])("keeps the change on screen, logs it and tells the user why (%s)", (_case, failure, reason) => {
+      storeHistory("a");
+      const { result } = renderHistory();
+      vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
+        throw failure;
+      });
+      const logged = vi.spyOn(logger, "error").mockImplementation(() => undefined);
+
+      act(() => {
+        result.current.addRecord(numbered(["1"]), "folder", "/大批量");
+      });
+
+      expect(result.current.records.map((r) => r.sourceName)).toEqual(["大批量", "a"]);
+      expect(logged).toHaveBeenCalledWith("Failed to save history to localStorage", failure);
+      expect(toast.error).toHaveBeenCalledTimes(1);
+      const notice = vi.mocked(toast.error).mock.calls[0][0];
+      expect(notice).toContain("历史记录保存失败");
+      expect(notice).toContain(reason);
+      expect(notice).toContain("删除较早的记录");
+      expect(stored().map((r) => r.id)).toEqual(["a"]);
+    });
+
+    it("saves everything kept in memory once room has been made", () => {
+      storeHistory("a", "b");
+      const { result } = renderHistory();
+      const setItem = vi.spyOn(Storage.prototype, "setItem").mockImplementationOnce(() => {
+        throw new DOMException("quota", "QuotaExceededError");
+      });
+      vi.spyOn(logger, "error").mockImplementation(() => undefined);
+      let added!: { id: string };
+      act(() => {
+        added = result.current.addRecord(numbered(["1"]), "folder", "/新");
+      });
+      act(() => result.current.deleteRecord("b"));
+      expect(setItem).toHaveBeenCalledTimes(2);
+      expect(toast.error).toHaveBeenCalledTimes(1);
+      expect(stored().map((r) => r.id)).toEqual([added.id, "a"]);
+    });
+  });
+});

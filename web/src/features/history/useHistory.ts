@@ -1,0 +1,101 @@
+// The history list: read once after set-up, every change computed from the latest
+// list and written whole. A write that fails keeps the change in memory and tells the
+// user, since the next start would otherwise silently bring back the older list.
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { findDuplicates } from "../../lib/checks";
+import { baseName } from "../../lib/format";
+import { generateId } from "../../lib/ids";
+import { useToast } from "../../lib/toast";
+import type { BatchResult, DuplicateCheckResult, HistoryRecord, SourceType } from "../../lib/types";
+import { loadHistory, saveHistory } from "./historyStore";
+import { historySaveFailureNotice } from "./saveFailureNotice";
+
+export interface HistoryApi {
+  records: HistoryRecord[];
+  addRecord(result: BatchResult, sourceType: SourceType, sourcePath: string, selectedBuyerIds?: string[]): HistoryRecord;
+  deleteRecord(id: string): void;
+  deleteRecords(ids: Iterable<string>): void;
+  updateRecordRemark(id: string, remark: string): void;
+  checkDuplicatesForResult(result: BatchResult, sourceName: string, recordId?: string | null): DuplicateCheckResult;
+}
+
+export function useHistory(): HistoryApi {
+  const toast = useToast();
+  const [records, setRecords] = useState<HistoryRecord[]>([]);
+  // The list every change starts from. State updaters may run twice, so the new list
+  // is computed here, outside them, and saved exactly once per change.
+  const latest = useRef<HistoryRecord[]>([]);
+  const loaded = useRef(false);
+
+  useEffect(() => {
+    if (loaded.current) return;
+    loaded.current = true;
+    const stored = loadHistory();
+    latest.current = stored;
+    setRecords(stored);
+  }, []);
+
+  const commit = useCallback(
+    (next: HistoryRecord[]) => {
+      latest.current = next;
+      setRecords(next);
+      const outcome = saveHistory(next);
+      if (!outcome.ok) toast.error(historySaveFailureNotice(outcome.error));
+    },
+    [toast],
+  );
+
+  const addRecord = useCallback(
+    (result: BatchResult, sourceType: SourceType, sourcePath: string, selectedBuyerIds?: string[]) => {
+      const record: HistoryRecord = {
+        id: generateId(),
+        timestamp: Date.now(),
+        sourceType,
+        sourcePath,
+        sourceName: baseName(sourcePath),
+        result,
+      };
+      if (selectedBuyerIds && selectedBuyerIds.length > 0) record.selectedBuyerIds = [...selectedBuyerIds];
+      commit([record, ...latest.current]);
+      return record;
+    },
+    [commit],
+  );
+
+  const deleteRecords = useCallback(
+    (ids: Iterable<string>) => {
+      const doomed = new Set(ids);
+      commit(latest.current.filter((r) => !doomed.has(r.id)));
+    },
+    [commit],
+  );
+
+  const deleteRecord = useCallback((id: string) => deleteRecords([id]), [deleteRecords]);
+
+  const updateRecordRemark = useCallback(
+    (id: string, remark: string) => {
+      commit(
+        latest.current.map((r) => {
+          if (r.id !== id) return r;
+          if (remark === "") {
+            const { remark: _dropped, ...rest } = r;
+            return rest;
+          }
+          return { ...r, remark };
+        }),
+      );
+    },
+    [commit],
+  );
+
+  const checkDuplicatesForResult = useCallback(
+    (result: BatchResult, sourceName: string, recordId: string | null = null) =>
+      findDuplicates(result, sourceName, records, recordId),
+    [records],
+  );
+
+  return useMemo(
+    () => ({ records, addRecord, deleteRecord, deleteRecords, updateRecordRemark, checkDuplicatesForResult }),
+    [records, addRecord, deleteRecord, deleteRecords, updateRecordRemark, checkDuplicatesForResult],
+  );
+}
