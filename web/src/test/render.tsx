@@ -1,6 +1,7 @@
-// Rendering for component tests: a fixed demo-mode value stands in for the provider.
+// Rendering for component tests: a fixed demo-mode value stands in for the provider,
+// and stays around the component through rerenders.
 import { render, type RenderResult } from "@testing-library/react";
-import type { ReactElement } from "react";
+import type { ReactElement, ReactNode } from "react";
 import { vi } from "vitest";
 import { DemoModeContext, type DemoModeValue } from "../lib/demoMode";
 
@@ -10,5 +11,8 @@ export function demoValue(fields: Partial<DemoModeValue> = {}): DemoModeValue {
 
 export function renderWithDemo(ui: ReactElement, demo: Partial<DemoModeValue> = {}): RenderResult {
   const value = demoValue(demo);
-  return render(<DemoModeContext.Provider value={value}>{ui}</DemoModeContext.Provider>);
+  const wrapper = ({ children }: { children: ReactNode }) => (
+    <DemoModeContext.Provider value={value}>{children}</DemoModeContext.Provider>
+  );
+  return render(ui, { wrapper });
 }
