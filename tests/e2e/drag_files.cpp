@@ -1,9 +1,11 @@
 // Drags files onto the program's window the way a file manager does, for the
 // end-to-end tests: a small GTK window offers the paths as "text/uri-list", and the
 // X test extension moves the pointer from it to a point of the screen.
-//   qv_e2e_drag <drop|leave> <x> <y> <path>...
+//   qv_e2e_drag <drop|leave|hold> <x> <y> <path>...
 // "drop" releases the button at (x, y); "leave" goes there and back and releases
-// over its own window, so the target sees the drag arrive and leave.
+// over its own window, so the target sees the drag arrive and leave; "hold" does the
+// same but stays over (x, y) for about three seconds first, long enough to look at
+// the window while files hover over it.
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <X11/extensions/XTest.h>
@@ -20,6 +22,7 @@ constexpr int kSourceX = 1600, kSourceY = 60, kSourceSize = 200;
 
 struct Plan {
   bool drop = true;
+  int hover_steps = 6;
   int x = 0, y = 0;
   std::vector<std::string> uris;
   std::vector<std::pair<int, int>> steps;  // pointer positions after the press
@@ -63,7 +66,7 @@ gboolean start(gpointer) {
   XFlush(xdisplay());
   add_path(sx, sy, sx - 30, sy, 3);  // past the drag threshold
   add_path(sx - 30, sy, plan.x, plan.y, 12);
-  for (int i = 0; i < 6; ++i) plan.steps.emplace_back(plan.x + (i % 2), plan.y);  // hover
+  for (int i = 0; i < plan.hover_steps; ++i) plan.steps.emplace_back(plan.x + (i % 2), plan.y);  // hover
   if (!plan.drop) add_path(plan.x, plan.y, sx, sy, 12);
   g_timeout_add(50, step, nullptr);
   return G_SOURCE_REMOVE;
@@ -79,15 +82,17 @@ void on_data_get(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, gui
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 5 || (std::strcmp(argv[1], "drop") != 0 && std::strcmp(argv[1], "leave") != 0)) {
-    std::fprintf(stderr, "usage: qv_e2e_drag <drop|leave> <x> <y> <path>...\n");
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (argc < 5 || (mode != "drop" && mode != "leave" && mode != "hold")) {
+    std::fprintf(stderr, "usage: qv_e2e_drag <drop|leave|hold> <x> <y> <path>...\n");
     return 1;
   }
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "qv_e2e_drag: no display\n");
     return 1;
   }
-  plan.drop = std::strcmp(argv[1], "drop") == 0;
+  plan.drop = mode == "drop";
+  if (mode == "hold") plan.hover_steps = 60;
   plan.x = std::atoi(argv[2]);
   plan.y = std::atoi(argv[3]);
   for (int i = 4; i < argc; ++i) {

@@ -54,6 +54,8 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 
+# Screenshots of the states the tests pass through land beside the program.
+export QV_E2E_SCREENS="$(dirname "$program")/e2e-screens"
 export QV_E2E_PROGRAM="$program" QV_E2E_GENERATOR="$generator" QV_E2E_DRAG="$dragger" QV_E2E_WORK="$work" QV_E2E_DRIVER="http://127.0.0.1:$port"
 status=0
 node --test --test-concurrency=1 --test-timeout=120000 "${tests[@]}" || status=$?

@@ -3,62 +3,31 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync } from "node:fs";
+import { existsSync } from "node:fs";
 import { join } from "node:path";
-import { Builder, By, Key, until } from "selenium-webdriver";
-
-const PROGRAM = process.env.QV_E2E_PROGRAM;
-const GENERATOR = process.env.QV_E2E_GENERATOR;
-const DRAGGER = process.env.QV_E2E_DRAG;
-const WORK = process.env.QV_E2E_WORK;
-const DRIVER = process.env.QV_E2E_DRIVER;
-const ORIGIN = "quorvane://localhost/";
+import { By, Key } from "selenium-webdriver";
+import { DRAGGER, ORIGIN, WORK, closeProgram, invoke, makeInvoices, openProgram as open, scratch } from "./harness.mjs";
 
 async function openProgram(dataDir) {
-  const driver = await new Builder()
-    .usingServer(DRIVER)
-    .withCapabilities({
-      browserName: "quorvane",
-      "webkitgtk:browserOptions": { binary: PROGRAM, args: ["--automation", `--data-dir=${dataDir}`] },
-    })
-    .build();
-  await driver.manage().setTimeouts({ script: 60000, pageLoad: 30000, implicit: 0 });
-  await driver.wait(until.elementLocated(By.css("#version")), 20000);
-  await driver.wait(async () => (await driver.findElement(By.css("#version")).getText()) !== "", 20000);
-  return driver;
+  return (await open(dataDir)).driver;
 }
 
-// Calls a command through the page's bridge and reports how the promise settled.
-function invoke(driver, cmd, args = {}) {
-  return driver.executeAsyncScript(
+// Subscribes to events through the page's bridge and keeps what arrives.
+async function listenInPage(driver, events) {
+  await driver.executeAsyncScript(
     `const done = arguments[arguments.length - 1];
-     window.__QUORVANE_INTERNALS__.invoke(arguments[0], arguments[1]).then(
-       (value) => done({ ok: true, value }),
-       (error) => done({ ok: false, type: typeof error, isError: error instanceof Error, error: String(error) }));`,
-    cmd,
-    args,
+     window.__e2eEvents = [];
+     const internals = window.__QUORVANE_INTERNALS__;
+     Promise.all(arguments[0].map((event) => {
+       const handler = internals.transformCallback((m) => window.__e2eEvents.push([m.event, m.payload]));
+       return internals.invoke("plugin:event|listen", { event, target: { kind: "Any" }, handler });
+     })).then(() => done(), (e) => done(String(e)));`,
+    events,
   );
 }
 
-// Ends the program from its page, so that the web view writes its storage out.
-async function closeProgram(driver) {
-  try {
-    await driver.executeScript(`window.__QUORVANE_INTERNALS__.invoke("plugin:process|exit", { code: 0 });`);
-  } catch {
-    // the window may already be gone
-  }
-  await new Promise((resolve) => setTimeout(resolve, 1500));
-  try {
-    await driver.quit();
-  } catch {
-    // the session ended with the program
-  }
-}
-
-function makeInvoices(count) {
-  const folder = mkdtempSync(join(WORK, "invoices-"));
-  execFileSync(GENERATOR, [folder, String(count)]);
-  return folder;
+function eventsHeard(driver) {
+  return driver.executeScript("return window.__e2eEvents;");
 }
 
 describe("the program's window", () => {
@@ -66,12 +35,12 @@ describe("the program's window", () => {
   let dataDir;
 
   before(async () => {
-    dataDir = mkdtempSync(join(WORK, "data-"));
+    dataDir = scratch("data-");
     driver = await openProgram(dataDir);
   });
 
   after(async () => {
-    if (driver) await closeProgram(driver);
+    if (driver) await closeProgram({ driver });
   });
 
   test("loads the page, its script and its style sheet from the embedded assets", async () => {
@@ -80,18 +49,19 @@ describe("the program's window", () => {
     const page = await driver.executeScript(`
       const script = document.querySelector('script[type="module"]');
       const sheet = document.querySelector('link[rel="stylesheet"]');
-      const card = getComputedStyle(document.getElementById("card"));
+      const pane = getComputedStyle(document.querySelector("aside"));
       return { script: script && script.getAttribute("src"), sheet: sheet && sheet.getAttribute("href"),
-               sheets: document.styleSheets.length, radius: card.borderTopLeftRadius, background: card.backgroundColor,
-               publicGlobals: Object.keys(window).filter((k) => k.startsWith("__TAURI")).length };`);
+               sheets: document.styleSheets.length, width: pane.width, background: pane.backgroundColor,
+               platform: window.__QUORVANE_OS__.platform };`);
     assert.match(page.script, /^\/assets\/index-[\w-]+\.js$/);
     assert.match(page.sheet, /^\/assets\/index-[\w-]+\.css$/);
     assert.ok(page.sheets >= 1);
-    assert.equal(page.radius, "16px", "the utility style sheet styles the card");
+    assert.equal(page.width, "360px", "the utility style sheet lays out the left pane");
     assert.equal(page.background, "rgb(255, 255, 255)");
+    assert.equal(page.platform, "linux");
     assert.deepEqual(await driver.executeScript("return [window.innerWidth, window.innerHeight];"), [1440, 900]);
-    assert.equal(await driver.findElement(By.css("#version")).getText(), "v1.6.3");
-    assert.equal(await driver.findElement(By.css("#platform")).getText(), "linux");
+    const version = await driver.findElements(By.xpath("//h1//span[normalize-space(.)='v1.6.3']"));
+    assert.equal(version.length, 1);
     const favicon = await driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];
       fetch("/favicon.svg").then(async (r) => done({ type: r.headers.get("content-type"), text: await r.text() }),
@@ -121,32 +91,34 @@ describe("the program's window", () => {
     assert.match(noArgument.error, /zipPath/);
   });
 
-  test("an analysis through the page reports progress for every PDF", async () => {
+  test("an analysis reports progress for every PDF to the page", async () => {
     const folder = makeInvoices(3);
-    const input = await driver.findElement(By.css("#folder-input"));
-    await input.clear();
-    await input.sendKeys(folder);
-    await driver.findElement(By.css("#analyze-button")).click();
-    const result = await driver.wait(until.elementLocated(By.css("#result")), 60000);
-    assert.equal(await result.getAttribute("data-files"), "3");
-    const steps = await driver.executeScript(`
-      return [...document.querySelectorAll("#progress-log li")].map((li) => [Number(li.dataset.current), Number(li.dataset.total)]);`);
+    await listenInPage(driver, ["analysis-progress"]);
+    const result = await invoke(driver, "analyze_folder", { folderPath: folder });
+    assert.equal(result.ok, true);
+    assert.equal(result.value.total_files, 3);
+    const steps = (await eventsHeard(driver)).map(([, p]) => [p.current, p.total]);
     assert.deepEqual(steps, [[1, 3], [2, 3], [3, 3]]);
   });
 
   test("files dragged over, away and dropped reach the page as the window's events", async () => {
     const folder = makeInvoices(1);
-    const state = () => driver.findElement(By.css("#drag-state"));
+    const names = ["quorvane://drag-over", "quorvane://drag-leave", "quorvane://drag-drop"];
+    await listenInPage(driver, names);
+    const sequence = async () => {
+      const heard = (await eventsHeard(driver)).filter(([e]) => names.includes(e));
+      const kinds = heard.map(([e]) => e.replace("quorvane://drag-", ""));
+      return kinds.filter((k, i) => k !== kinds[i - 1]).join(",");
+    };
     // Over the window and away again.
     execFileSync(DRAGGER, ["leave", "700", "450", folder]);
-    await driver.wait(async () => (await state().getAttribute("data-state")) === "leave", 10000);
-    assert.equal(await state().getAttribute("data-sequence"), "over,leave");
+    await driver.wait(async () => (await sequence()) === "over,leave", 10000);
     // Dropped: the paths arrive with the drop and the page stays where it is.
     const file = join(folder, "invoice-1.pdf");
     execFileSync(DRAGGER, ["drop", "700", "450", folder, file]);
-    await driver.wait(async () => (await state().getAttribute("data-state")) === "drop", 10000);
-    assert.equal(await state().getAttribute("data-sequence"), "over,leave,over,drop");
-    assert.match(await state().getText(), new RegExp(`${folder}, ${file}`));
+    await driver.wait(async () => (await sequence()) === "over,leave,over,drop", 10000);
+    const drop = (await eventsHeard(driver)).find(([e]) => e === "quorvane://drag-drop");
+    assert.deepEqual(drop[1].paths, [folder, file]);
     assert.ok((await driver.getCurrentUrl()).startsWith(ORIGIN));
   });
 
@@ -188,7 +160,7 @@ describe("the program's window", () => {
 
 describe("pages of another origin", () => {
   test("a frame of another origin neither loads nor reaches a command", async () => {
-    const driver = await openProgram(mkdtempSync(join(WORK, "data-")));
+    const driver = await openProgram(scratch("data-"));
     try {
       const probe = await driver.executeAsyncScript(`
         const done = arguments[arguments.length - 1];
@@ -219,26 +191,26 @@ describe("pages of another origin", () => {
         assert.ok((await driver.getCurrentUrl()).startsWith(ORIGIN), url);
       }
     } finally {
-      await closeProgram(driver);
+      await closeProgram({ driver });
     }
   });
 });
 
 describe("local storage", () => {
   test("survives closing and starting the program again", async () => {
-    const dataDir = mkdtempSync(join(WORK, "data-"));
+    const dataDir = scratch("data-");
     const probe = `kept-${Date.now()}`;
     let driver = await openProgram(dataDir);
     try {
       await driver.executeScript(`localStorage.setItem("quorvane-e2e-probe", arguments[0]);`, probe);
     } finally {
-      await closeProgram(driver);
+      await closeProgram({ driver });
     }
     driver = await openProgram(dataDir);
     try {
       assert.equal(await driver.executeScript(`return localStorage.getItem("quorvane-e2e-probe");`), probe);
     } finally {
-      await closeProgram(driver);
+      await closeProgram({ driver });
     }
   });
 });

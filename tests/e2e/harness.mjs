@@ -1,0 +1,206 @@
+// What every end-to-end test file shares: starting the real program in its window
+// under the test's WebDriver server, its native dialogs answered from a queue file,
+// fixtures, notices seen on the page, and screenshots. Paths come from run_e2e.sh.
+import { execFile, execFileSync } from "node:child_process";
+import { appendFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { promisify } from "node:util";
+import { Builder, By, until } from "selenium-webdriver";
+
+export const PROGRAM = process.env.QV_E2E_PROGRAM;
+export const GENERATOR = process.env.QV_E2E_GENERATOR;
+export const DRAGGER = process.env.QV_E2E_DRAG;
+export const WORK = process.env.QV_E2E_WORK;
+export const DRIVER = process.env.QV_E2E_DRIVER;
+export const SCREENS = process.env.QV_E2E_SCREENS;
+export const ORIGIN = "quorvane://localhost/";
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const execFileAsync = promisify(execFile);
+
+export function scratch(prefix) {
+  return mkdtempSync(join(WORK, prefix));
+}
+
+/**
+ * Starts the program with its own storage folder and dialog queue, and waits until
+ * the page has drawn its sidebar. `options.welcome` keeps the first-start guide open.
+ */
+export async function openProgram(dataDir, options = {}) {
+  const answers = options.answers ?? join(dataDir, "dialog-answers.jsonl");
+  if (!existsSync(answers)) writeFileSync(answers, "");
+  const driver = await new Builder()
+    .usingServer(DRIVER)
+    .withCapabilities({
+      browserName: "quorvane",
+      "webkitgtk:browserOptions": {
+        binary: options.program ?? PROGRAM,
+        args: ["--automation", `--data-dir=${dataDir}`, `--dialog-answers=${answers}`],
+      },
+    })
+    .build();
+  await driver.manage().setTimeouts({ script: 90000, pageLoad: 30000, implicit: 0 });
+  await driver.wait(until.elementLocated(By.xpath("//h1[contains(., 'quorvane')]")), 20000);
+  const program = { driver, dataDir, answers };
+  if (!options.welcome) await dismissWelcome(program);
+  return program;
+}
+
+/** Closes the welcome guide when it is showing. */
+export async function dismissWelcome({ driver }) {
+  const start = await driver.findElements(By.xpath("//button[normalize-space(.)='开始使用']"));
+  if (start.length > 0) {
+    await start[0].click();
+    await driver.wait(async () => (await driver.findElements(By.xpath("//button[normalize-space(.)='开始使用']"))).length === 0, 5000);
+  }
+}
+
+/** Ends the program from its page, so that the web view writes its storage out. */
+export async function closeProgram(program) {
+  if (!program) return;
+  const { driver } = program;
+  try {
+    await driver.executeScript(`window.__QUORVANE_INTERNALS__.invoke("plugin:process|exit", { code: 0 });`);
+  } catch {
+    // the window may already be gone
+  }
+  await sleep(1500);
+  try {
+    await driver.quit();
+  } catch {
+    // the session ended with the program
+  }
+}
+
+/** Queues answers for the next native dialogs (a path, a list of paths, true/false, null to cancel). */
+export function answerDialogs(program, ...answers) {
+  appendFileSync(program.answers, answers.map((a) => JSON.stringify(a) + "\n").join(""));
+}
+
+/** The native dialogs the program has opened so far: {dialog, args}. */
+export function dialogsAsked(program) {
+  const log = program.answers + ".log";
+  if (!existsSync(log)) return [];
+  return readFileSync(log, "utf8")
+    .split("\n")
+    .filter((l) => l.trim() !== "")
+    .map((l) => JSON.parse(l));
+}
+
+/** Calls a command through the page's bridge and reports how the promise settled. */
+export function invoke(driver, cmd, args = {}) {
+  return driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     window.__QUORVANE_INTERNALS__.invoke(arguments[0], arguments[1]).then(
+       (value) => done({ ok: true, value }),
+       (error) => done({ ok: false, type: typeof error, isError: error instanceof Error, error: String(error) }));`,
+    cmd,
+    args,
+  );
+}
+
+export function makeInvoices(count) {
+  const folder = scratch("invoices-");
+  execFileSync(GENERATOR, [folder, String(count)]);
+  return folder;
+}
+
+export function makeRoad() {
+  const folder = join(scratch("road-"), "发票");
+  execFileSync(GENERATOR, ["road", folder]);
+  return folder;
+}
+
+export function makeArchive(kind, count) {
+  const file = join(scratch(`${kind}-`), `发票包.${kind}`);
+  execFileSync(GENERATOR, [kind, file, String(count)]);
+  return file;
+}
+
+/** Drags paths onto the window (mode "drop", "leave" or "hold"); resolves when the drag is over. */
+export function dragFiles(mode, paths, x = 900, y = 450) {
+  return execFileAsync(DRAGGER, [mode, String(x), String(y), ...paths]);
+}
+
+/** Saves a screenshot of the whole window under the build folder's screenshot folder. */
+export async function screenshot(driver, name) {
+  if (!SCREENS) return;
+  mkdirSync(SCREENS, { recursive: true });
+  writeFileSync(join(SCREENS, `${name}.png`), await driver.takeScreenshot(), "base64");
+}
+
+// ---- finding things as a person sees them -----------------------------------
+
+export function byText(text, tag = "*") {
+  return By.xpath(`//${tag}[normalize-space(.)=${xpathLiteral(text)}]`);
+}
+
+export function containing(text, tag = "*") {
+  return By.xpath(`//${tag}[contains(normalize-space(.), ${xpathLiteral(text)})]`);
+}
+
+/** A button by its text, its accessible name, or its text without a leading "+" ("+ 新建分析"). */
+export function button(text) {
+  const t = xpathLiteral(text);
+  return By.xpath(`//button[normalize-space(.)=${t} or @aria-label=${t} or translate(normalize-space(.), '+ ', '')=${t}]`);
+}
+
+function xpathLiteral(text) {
+  if (!text.includes("'")) return `'${text}'`;
+  return `concat('${text.split("'").join(`', "'", '`)}')`;
+}
+
+export async function click(driver, locator, timeout = 10000) {
+  const element = await driver.wait(until.elementLocated(locator), timeout);
+  await driver.wait(until.elementIsEnabled(element), timeout);
+  await element.click();
+  return element;
+}
+
+export async function waitForText(driver, text, timeout = 30000) {
+  return driver.wait(until.elementLocated(containing(text)), timeout);
+}
+
+export async function textsOf(driver, css) {
+  return driver.executeScript(`return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent.trim());`, css);
+}
+
+// ---- notices ------------------------------------------------------------------
+
+/** Starts recording every notice the page shows, in order. */
+export async function recordNotices(driver) {
+  await driver.executeScript(`
+    if (window.__e2eNotices) { window.__e2eNotices.length = 0; return; }
+    const seen = [];
+    window.__e2eNotices = seen;
+    const note = () => {
+      for (const el of document.querySelectorAll('[role="status"]')) {
+        const text = el.textContent.trim();
+        if (text && !el.__e2eSeen) { el.__e2eSeen = true; seen.push(text); }
+      }
+    };
+    new MutationObserver(note).observe(document.body, { childList: true, subtree: true, characterData: true });
+    note();`);
+}
+
+export async function notices(driver) {
+  return driver.executeScript("return window.__e2eNotices ? [...window.__e2eNotices] : [];");
+}
+
+export async function waitForNotice(driver, text, timeout = 30000) {
+  await driver.wait(async () => (await notices(driver)).some((n) => n.includes(text)), timeout, `notice "${text}"`);
+}
+
+// ---- the history ----------------------------------------------------------------
+
+/** The sidebar's entries: title, badges and totals as shown. */
+export async function historyEntries(driver) {
+  return driver.executeScript(`
+    return [...document.querySelectorAll('ul[aria-label="历史记录"] > li')].map((li) => li.innerText.replace(/\\s+/g, " ").trim());`);
+}
+
+/** The sidebar's entries by their titles (remark or source name), newest first. */
+export async function historyTitles(driver) {
+  return driver.executeScript(`
+    return [...document.querySelectorAll('ul[aria-label="历史记录"] div[role="group"]')].map((g) => g.getAttribute("aria-label"));`);
+}

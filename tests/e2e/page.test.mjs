@@ -1,0 +1,232 @@
+// The page and its left pane in the real window: start-up without the fallback page,
+// the page guards, the native question before a delete, demo mode, and what the
+// program keeps across a restart.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { By, Key, until } from "selenium-webdriver";
+import {
+  answerDialogs,
+  button,
+  byText,
+  click,
+  closeProgram,
+  containing,
+  dialogsAsked,
+  historyEntries,
+  historyTitles,
+  makeInvoices,
+  notices,
+  openProgram,
+  recordNotices,
+  scratch,
+  screenshot,
+  sleep,
+  waitForNotice,
+  waitForText,
+} from "./harness.mjs";
+
+const VERSION_TEXT = By.xpath("//h1//span[normalize-space(.)='v1.6.3']");
+
+// Runs a folder analysis from the sidebar's new-analysis dialog.
+async function analyseFolder(program, folder) {
+  const { driver } = program;
+  const before = (await historyEntries(driver)).length;
+  await click(driver, button("新建分析"));
+  answerDialogs(program, folder);
+  await click(driver, By.xpath("//div[@role='dialog']//button[contains(., '选择文件夹')]"));
+  await driver.wait(async () => (await historyEntries(driver)).length === before + 1, 60000, "the new record");
+}
+
+async function hoverAndClick(driver, card, label) {
+  await driver.actions().move({ origin: card }).perform();
+  const target = await card.findElement(By.xpath(`.//button[@aria-label='${label}']`));
+  await driver.wait(until.elementIsVisible(target), 5000);
+  await target.click();
+}
+
+function entryCard(driver, title) {
+  return driver.findElement(By.xpath(`//ul[@aria-label='历史记录']//div[@role='group' and @aria-label='${title}']`));
+}
+
+describe("the page at start", () => {
+  let program;
+  before(async () => {
+    program = await openProgram(scratch("data-"), { welcome: true });
+  });
+  after(() => closeProgram(program));
+
+  test("shows the real interface, never the fallback page, and the welcome guide on a first start", async () => {
+    const { driver } = program;
+    const state = await driver.executeScript(`
+      return { fallback: getComputedStyle(document.getElementById("fallback-message")).display,
+               root: getComputedStyle(document.getElementById("root")).display,
+               oklch: CSS.supports("color", "oklch(0% 0 0)"),
+               lang: document.documentElement.lang,
+               globals: Object.getOwnPropertyNames(window).filter((k) => k.startsWith("__")).sort() };`);
+    assert.deepEqual(state, {
+      fallback: "none",
+      root: "block",
+      oklch: true,
+      lang: "zh-CN",
+      // The shell adds only its bridge, its platform object and the link handler's mark.
+      globals: ["__QUORVANE_INTERNALS__", "__QUORVANE_OPENER_INSTALLED__", "__QUORVANE_OS__"],
+    });
+    assert.equal(await driver.getTitle(), "quorvane");
+    await driver.wait(until.elementLocated(VERSION_TEXT), 10000);
+    await waitForText(driver, "欢迎使用quorvane");
+    await screenshot(driver, "guide-welcome");
+    await click(driver, button("开始使用"));
+    await waitForText(driver, "暂无历史记录");
+    assert.equal((await driver.findElements(containing("共 0 条记录"))).length, 0, "no footer without records");
+    await screenshot(driver, "sidebar-empty");
+  });
+
+  test("opens no context menu and no developer tools, while other keys reach a text field", async () => {
+    const { driver } = program;
+    await click(driver, button("菜单"));
+    await click(driver, By.xpath("//*[@role='menuitem'][contains(., '购买方设置')]"));
+    await click(driver, By.xpath("//button[contains(., '添加购买方')]"));
+    const name = await driver.findElement(By.css("input[aria-label='购买方名称']"));
+    await driver.executeScript(`
+      window.__e2eKeys = [];
+      const note = (e) => window.__e2eKeys.push([e.type, e.key, e.ctrlKey, e.shiftKey, e.defaultPrevented]);
+      window.addEventListener("contextmenu", note);
+      window.addEventListener("keydown", note);`);
+    await driver.actions().contextClick(name).perform();
+    await driver.actions().contextClick(await driver.findElement(By.css("aside"))).perform();
+    await name.sendKeys(Key.F12);
+    await name.sendKeys(Key.chord(Key.CONTROL, Key.SHIFT, "i"));
+    await name.sendKeys(Key.chord(Key.CONTROL, "i"));
+    await name.sendKeys("甲公司");
+    const seen = await driver.executeScript("return window.__e2eKeys;");
+    const of = (type, key, ctrl, shift) => seen.filter((e) => e[0] === type && e[1].toLowerCase() === key.toLowerCase() && e[2] === ctrl && e[3] === shift);
+    assert.equal(seen.filter((e) => e[0] === "contextmenu").length, 2);
+    assert.ok(seen.filter((e) => e[0] === "contextmenu").every((e) => e[4] === true), "every context menu cancelled");
+    assert.deepEqual(of("keydown", "F12", false, false).map((e) => e[4]), [true]);
+    assert.deepEqual(of("keydown", "I", true, true).map((e) => e[4]), [true]);
+    assert.deepEqual(of("keydown", "i", true, false).map((e) => e[4]), [false]);
+    assert.equal(await name.getAttribute("value"), "甲公司");
+    assert.equal((await driver.getWindowHandles()).length, 1);
+    await click(driver, button("取消"));
+    await click(driver, By.xpath("//div[@role='dialog']//button[@aria-label='关闭']"));
+  });
+});
+
+describe("the left pane with records", () => {
+  let program;
+  let dataDir;
+  let folder;
+  before(async () => {
+    dataDir = scratch("data-");
+    program = await openProgram(dataDir);
+    folder = makeInvoices(2);
+    await analyseFolder(program, folder);
+    await analyseFolder(program, folder);
+    await analyseFolder(program, makeInvoices(1));
+  });
+  after(() => closeProgram(program));
+
+  test("badges count the duplicates of each record against the others", async () => {
+    const entries = await historyEntries(program.driver);
+    const name = folder.split("/").pop();
+    assert.equal(entries.length, 3);
+    // Newest first: the one-invoice folder repeats the series' first number too.
+    assert.match(entries[0], /1张重复/);
+    assert.match(entries[1], new RegExp(`${name} .*2张重复 2 个发票 ¥300\\.00`));
+    assert.match(entries[2], new RegExp(`${name} .*2张重复 2 个发票 ¥300\\.00`));
+    await screenshot(program.driver, "sidebar-records");
+  });
+
+  test("the remark editor saves on Enter and a remark of spaces removes it", async () => {
+    const { driver } = program;
+    const title = folder.split("/").pop();
+    await hoverAndClick(driver, await entryCard(driver, title), "编辑备注");
+    const editor = await driver.wait(until.elementLocated(By.css("input[aria-label='备注']")), 5000);
+    await editor.sendKeys("三月报销");
+    await screenshot(driver, "sidebar-remark-editor");
+    await editor.sendKeys(Key.ENTER);
+    await driver.wait(until.elementLocated(By.xpath("//div[@role='group' and @aria-label='三月报销']")), 5000);
+    const stored = await driver.executeScript(`return JSON.parse(localStorage.getItem("quorvane-history")).records.map((r) => r.remark ?? null);`);
+    assert.deepEqual(stored, [null, "三月报销", null]);
+  });
+
+  test("a delete follows the answer of the native question", async () => {
+    const { driver } = program;
+    await recordNotices(driver);
+    const [newest] = await historyTitles(driver);
+    answerDialogs(program, false);
+    await hoverAndClick(driver, await entryCard(driver, newest), "删除记录");
+    await sleep(800);
+    assert.equal((await historyEntries(driver)).length, 3, "no keeps the record");
+    answerDialogs(program, true);
+    await hoverAndClick(driver, await entryCard(driver, newest), "删除记录");
+    await waitForNotice(driver, "记录已删除");
+    assert.equal((await historyEntries(driver)).length, 2);
+    const asks = dialogsAsked(program).filter((d) => d.dialog === "ask");
+    assert.deepEqual(asks.at(-1).args, { message: "确定要删除这条记录吗？", title: "确认删除", kind: "warning" });
+  });
+
+  test("batch delete asks once for the ticked records", async () => {
+    const { driver } = program;
+    await click(driver, button("批量删除"));
+    await waitForText(driver, "已选 0/2 条");
+    assert.equal(await (await driver.findElement(button("删除(0)"))).isEnabled(), false);
+    await click(driver, By.xpath("//span[@role='checkbox']"));
+    await waitForText(driver, "已选 1/2 条");
+    await screenshot(driver, "sidebar-edit-mode");
+    answerDialogs(program, true);
+    await click(driver, button("删除(1)"));
+    await waitForNotice(driver, "已删除 1 条记录");
+    assert.equal((await historyEntries(driver)).length, 1);
+    await driver.wait(until.elementLocated(button("新建分析")), 5000);
+    const asks = dialogsAsked(program).filter((d) => d.dialog === "ask");
+    assert.deepEqual(asks.at(-1).args, { message: "确定要删除选中的 1 条记录吗？", title: "确认批量删除", kind: "warning" });
+  });
+
+  test("five quick clicks on the version unlock demo mode, whose switch blurs buyers", async () => {
+    const { driver } = program;
+    const version = await driver.findElement(VERSION_TEXT);
+    for (let i = 0; i < 5; i++) await version.click();
+    await click(driver, button("菜单"));
+    await click(driver, By.xpath("//*[@role='menuitem'][contains(., '购买方设置')]"));
+    await click(driver, By.xpath("//button[contains(., '添加购买方')]"));
+    await driver.findElement(By.css("input[aria-label='购买方名称']")).sendKeys("北京某某科技有限公司");
+    await driver.findElement(By.css("input[aria-label='纳税人识别号']")).sendKeys("91110108ma01xy5k3p");
+    await click(driver, button("添加"));
+    await waitForText(driver, "91110108MA01XY5K3P");
+    await click(driver, By.xpath("//label[contains(., '演示模式')]"));
+    await driver.wait(
+      async () => (await driver.executeScript(`return JSON.parse(localStorage.getItem("quorvane-demo-mode"));`))?.enabled === true,
+      5000,
+    );
+    await screenshot(driver, "buyers-settings-demo-mode");
+    const blurred = await driver.executeScript(
+      `return [...document.querySelectorAll('[data-sensitive="hidden"]')].map((e) => getComputedStyle(e).filter);`,
+    );
+    assert.ok(blurred.length >= 2 && blurred.every((f) => f.includes("blur")), JSON.stringify(blurred));
+    assert.deepEqual(await driver.executeScript(`return JSON.parse(localStorage.getItem("quorvane-demo-mode"));`), {
+      version: 1,
+      enabled: true,
+      unlocked: true,
+    });
+    await click(driver, By.xpath("//div[@role='dialog']//button[@aria-label='关闭']"));
+  });
+
+  test("records, buyers, the remark and demo mode survive a restart", async () => {
+    const entries = await historyEntries(program.driver);
+    const titles = await historyTitles(program.driver);
+    await closeProgram(program);
+    program = await openProgram(dataDir);
+    const { driver } = program;
+    await driver.wait(async () => (await historyEntries(driver)).length === entries.length, 10000);
+    assert.deepEqual(await historyEntries(driver), entries);
+    // The newest record is shown again.
+    const selected = await driver.findElement(By.xpath("//div[@role='group' and @aria-current='true']"));
+    assert.equal(await selected.getAttribute("aria-label"), titles[0]);
+    await click(driver, button("菜单"));
+    await click(driver, By.xpath("//*[@role='menuitem'][contains(., '购买方设置')]"));
+    await waitForText(driver, "北京某某科技有限公司");
+    await driver.findElement(byText("演示模式"));
+    assert.equal((await driver.findElements(containing("欢迎使用quorvane"))).length, 0, "the guide was seen");
+  });
+});

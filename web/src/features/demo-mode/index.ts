@@ -1,0 +1,3 @@
+// What the root uses of demo mode.
+export { DemoModeProvider } from "./DemoModeProvider";
+export { loadDemoModeState, saveDemoModeState } from "./demoModeStore";
