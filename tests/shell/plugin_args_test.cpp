@@ -174,4 +174,13 @@ TEST(LaunchSwitches, OnlyTheTwoTestSwitches) {
   EXPECT_TRUE(qv::parse_launch_switches({"--data-dir=rel"}).data_dir->is_absolute());
 }
 
+TEST(LaunchSwitches, UpdaterTestSettingsOnlyInAnAutomatedRun) {
+  auto automated = qv::parse_launch_switches({"--automation"});
+  auto normal = qv::parse_launch_switches({"--data-dir=/tmp/qv-data"});
+  EXPECT_EQ(qv::updater_test_settings_file(automated, "/tmp/settings.json"), std::filesystem::path("/tmp/settings.json"));
+  EXPECT_FALSE(qv::updater_test_settings_file(normal, "/tmp/settings.json").has_value());
+  EXPECT_FALSE(qv::updater_test_settings_file(automated, "").has_value());
+  EXPECT_FALSE(qv::updater_test_settings_file(automated, nullptr).has_value());
+}
+
 }  // namespace
