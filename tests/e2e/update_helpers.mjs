@@ -6,7 +6,7 @@
 import { execFileSync, spawn } from "node:child_process";
 import { createHash } from "node:crypto";
 import { once } from "node:events";
-import { existsSync, mkdirSync, mkdtempSync, openSync, readdirSync, readFileSync, readlinkSync, statSync,
+import { mkdirSync, mkdtempSync, openSync, readdirSync, readFileSync, readlinkSync, statSync,
   writeFileSync } from "node:fs";
 import { get as httpGet } from "node:http";
 import https from "node:https";
@@ -276,5 +276,3 @@ export async function endPrograms(dataDir) {
 export function newFolder(prefix) {
   return mkdtempSync(join(WORK, prefix));
 }
-
-export { existsSync };
