@@ -1,9 +1,10 @@
-# The two entry points: `make run` opens the program, `make test` runs every test.
+# The two entry points: `make run` opens the program, `make test` runs every test;
+# `make package` makes the release packages.
 # Both install what is missing first and build incrementally into build/.
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: run test build setup bench
+.PHONY: run test build setup bench package
 
 setup:
 	@bash scripts/setup.sh
@@ -20,3 +21,9 @@ test: build
 
 bench: build
 	@bash bench/run.sh
+
+# Release packages into build/: the portable bundle (.tar.gz) and the Debian package.
+package: build
+	@cmake --build build --target quorvane_bundle
+	@cd build && cpack -G DEB > cpack.log || { cat cpack.log; exit 1; }
+	@ls build/*.deb

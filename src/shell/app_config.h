@@ -8,6 +8,7 @@
 
 #include "command_allow_list.h"
 #include "embedded_assets.h"
+#include "updater_settings.h"
 
 namespace qv {
 
@@ -42,11 +43,7 @@ struct WindowSettings {
   bool allow_link_preview = true;
 };
 
-struct UpdaterSettings {
-  std::vector<std::string> endpoints;
-  std::string pubkey;
-  std::string windows_install_mode = "passive";
-};
+using updater::UpdaterSettings;
 
 struct SemanticVersion {
   unsigned major = 0, minor = 0, patch = 0;

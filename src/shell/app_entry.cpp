@@ -64,10 +64,11 @@ AppContext build_context_on_big_stack(EmbeddedAssets assets) {
   return std::move(*job.context);
 }
 
-std::filesystem::path program_dir() {
+// The program file as installed, read once at start-up.
+std::filesystem::path program_file() {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::current_path() : exe.parent_path();
+  return ec ? std::filesystem::path() : exe;
 }
 
 const char* drag_event_name(shell::DragKind kind) {
@@ -94,7 +95,9 @@ void send_drag_event(AppRuntime& runtime, const std::string& label, const shell:
 }  // namespace
 
 Status setup_app(AppRuntime& runtime) {
-  add_plugin(runtime, make_updater_plugin());
+  Result<Plugin> updater = make_updater_plugin(runtime);
+  if (!updater) return Status::fail(updater.error);
+  add_plugin(runtime, std::move(*updater));
   return Status::ok();
 }
 
@@ -108,6 +111,7 @@ int run(int argc, char** argv) {
   static AppRuntime runtime;
   add_plugin(runtime, make_event_plugin());
   add_plugin(runtime, make_app_plugin());
+  add_plugin(runtime, make_resources_plugin());
   add_plugin(runtime, make_opener_plugin());
   add_plugin(runtime, make_dialog_plugin());
   add_plugin(runtime, make_fs_plugin());
@@ -123,8 +127,12 @@ int run(int argc, char** argv) {
   // 7. The window and the event loop.
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   LaunchSwitches switches = parse_launch_switches(args);
+  runtime.program_file = program_file();
+  runtime.program_args = args;
+  runtime.updater_test_settings = updater_test_settings_file(switches, std::getenv(kUpdaterTestSettingsVariable));
   auto handle = std::make_shared<AppHandle>();
-  handle->resource_dir = program_dir();
+  handle->resource_dir =
+      runtime.program_file.empty() ? std::filesystem::current_path() : runtime.program_file.parent_path();
   handle->emit = [](const std::string& event, const std::string& payload) { emit_event(runtime, event, payload); };
   runtime.app_handle = handle;
   if (switches.dialog_answers) runtime.dialog_script = DialogScript{*switches.dialog_answers};

@@ -21,6 +21,11 @@ bool AdmittedPaths::admitted(const std::filesystem::path& path) const {
   return paths_.count(path.lexically_normal()) > 0;
 }
 
+bool ResourceTable::close(std::uint32_t rid) {
+  std::lock_guard<std::mutex> guard(lock_);
+  return values_.erase(rid) > 0;
+}
+
 const Plugin* find_plugin(const AppRuntime& runtime, std::string_view name) {
   for (const Plugin& p : runtime.plugins) {
     if (p.name == name) return &p;

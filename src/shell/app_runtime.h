@@ -2,6 +2,7 @@
 // What the running program holds between the shell and the plugins: the application
 // context, the registered plugins, the page's event subscriptions and the paths the
 // save dialog has admitted for writing.
+#include <any>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -59,6 +60,34 @@ class AdmittedPaths {
   std::set<std::filesystem::path> paths_;
 };
 
+// Thread-safe: values the page refers to by a numeric handle (a found update between
+// the check and its download), until the page closes them or the program ends.
+class ResourceTable {
+ public:
+  template <class T>
+  std::uint32_t add(std::shared_ptr<const T> value) {
+    std::lock_guard<std::mutex> guard(lock_);
+    std::uint32_t rid = next_++;
+    values_[rid] = std::move(value);
+    return rid;
+  }
+  // Nothing when the handle is unknown or names a value of another type.
+  template <class T>
+  std::shared_ptr<const T> get(std::uint32_t rid) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = values_.find(rid);
+    if (it == values_.end()) return nullptr;
+    const auto* value = std::any_cast<std::shared_ptr<const T>>(&it->second);
+    return value ? *value : nullptr;
+  }
+  bool close(std::uint32_t rid);
+
+ private:
+  mutable std::mutex lock_;
+  std::uint32_t next_ = 1;
+  std::map<std::uint32_t, std::any> values_;
+};
+
 struct AppRuntime {
   AppContext context;
   std::vector<Plugin> plugins;
@@ -68,6 +97,14 @@ struct AppRuntime {
   std::uint64_t next_event_id = 1;
   AdmittedPaths admitted_paths;
   std::optional<DialogScript> dialog_script;  // end-to-end tests only
+  ResourceTable resources;
+  // The program file as it was installed when the program started, and its
+  // arguments. A restart starts this path: after an update has swapped the program
+  // folder, the running process's own file lies in the folder moved away.
+  std::filesystem::path program_file;
+  std::vector<std::string> program_args;
+  // A test run's stand-in for the updater settings (see launch_switches.h).
+  std::optional<std::filesystem::path> updater_test_settings;
 };
 
 const Plugin* find_plugin(const AppRuntime& runtime, std::string_view name);

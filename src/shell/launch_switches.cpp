@@ -20,3 +20,13 @@ LaunchSwitches parse_launch_switches(const std::vector<std::string>& args) {
 }
 
 }  // namespace qv
+
+namespace qv {
+
+std::optional<std::filesystem::path> updater_test_settings_file(const LaunchSwitches& switches,
+                                                                const char* variable_value) {
+  if (!switches.automation || !variable_value || !*variable_value) return std::nullopt;
+  return std::filesystem::absolute(variable_value);
+}
+
+}  // namespace qv

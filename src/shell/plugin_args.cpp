@@ -257,4 +257,19 @@ Result<UnlistenArgs> decode_unlisten_args(const json& args) {
   return Result<UnlistenArgs>::ok({std::move(*event), *id});
 }
 
+Result<std::uint32_t> decode_rid_arg(const json& args, std::string_view command) {
+  auto rid = decode_id(args, "rid", command);
+  if (!rid) return Result<std::uint32_t>::fail(rid.error);
+  if (*rid > 0xFFFFFFFFu) return Result<std::uint32_t>::fail(invalid_args_text("rid", command, "the number is too large for u32"));
+  return Result<std::uint32_t>::ok(static_cast<std::uint32_t>(*rid));
+}
+
+Result<DownloadArgs> decode_download_args(const json& args, std::string_view command) {
+  auto rid = decode_rid_arg(args, command);
+  if (!rid) return Result<DownloadArgs>::fail(rid.error);
+  auto channel = decode_id(args, "onEvent", command);
+  if (!channel) return Result<DownloadArgs>::fail(channel.error);
+  return Result<DownloadArgs>::ok({*rid, *channel});
+}
+
 }  // namespace qv

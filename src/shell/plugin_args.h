@@ -48,6 +48,15 @@ Result<UnlistenArgs> decode_unlisten_args(const nlohmann::json& args);
 
 bool valid_event_name(std::string_view name);
 
+struct DownloadArgs {
+  std::uint32_t rid = 0;         // the handle of the found update
+  std::uint64_t channel = 0;     // the page's callback number for the download events
+};
+// updater|download_and_install: { rid, onEvent }
+Result<DownloadArgs> decode_download_args(const nlohmann::json& args, std::string_view command);
+// resources|close: { rid }
+Result<std::uint32_t> decode_rid_arg(const nlohmann::json& args, std::string_view command);
+
 // Standard Base64 (padding optional); nothing when the text is not Base64.
 Result<std::string> decode_base64(std::string_view text);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app_runtime.h"
+#include "result.h"
 
 namespace qv {
 
@@ -15,9 +16,12 @@ Plugin make_dialog_plugin();
 Plugin make_fs_plugin();
 Plugin make_os_plugin();
 Plugin make_process_plugin();
-Plugin make_updater_plugin();
+// The self-update plugin from the runtime's configuration (or a test run's stand-in
+// settings); fails when the settings are refused (an endpoint that is not https).
+Result<Plugin> make_updater_plugin(const AppRuntime& runtime);
 Plugin make_event_plugin();
 Plugin make_app_plugin();
+Plugin make_resources_plugin();
 
 // The open and save dialogs' answer: null when cancelled, else the path or (for a
 // multiple choice) the list. File names are bytes and need not be UTF-8; such names

@@ -108,8 +108,9 @@ void message_dialog(const MessageDialogOptions& options, std::function<void(bool
 
 // Opens a file with its default program, or a URL in the default browser.
 Status open_with_default_program(const std::string& path_or_url, bool is_url);
-// Starts a new instance of this program with the same arguments.
-Status spawn_self();
+// Starts the program file with these arguments (not counting the program's name),
+// without waiting for it.
+Status spawn_program(const std::filesystem::path& program_file, const std::vector<std::string>& args);
 
 // The per-user data folder of an application identifier.
 std::filesystem::path user_data_dir(const std::string& identifier);

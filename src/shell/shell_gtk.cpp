@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "logging.h"
@@ -575,21 +573,10 @@ Status open_with_default_program(const std::string& path_or_url, bool is_url) {
   return Status::ok();
 }
 
-Status spawn_self() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  std::string cmdline((std::istreambuf_iterator<char>(in)), {});
-  std::vector<std::string> args;
-  for (std::size_t start = 0; start < cmdline.size();) {
-    std::size_t end = cmdline.find('\0', start);
-    if (end == std::string::npos) end = cmdline.size();
-    args.push_back(cmdline.substr(start, end - start));
-    start = end + 1;
-  }
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return Status::fail("cannot find the program file: " + ec.message());
-  if (args.empty()) args.push_back(exe.string());
-  args[0] = exe.string();
+Status spawn_program(const std::filesystem::path& program_file, const std::vector<std::string>& program_args) {
+  if (program_file.empty()) return Status::fail("cannot find the program file");
+  std::vector<std::string> args{program_file.string()};
+  args.insert(args.end(), program_args.begin(), program_args.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

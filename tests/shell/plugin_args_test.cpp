@@ -179,4 +179,13 @@ TEST(LaunchSwitches, OnlyTheTestSwitches) {
   EXPECT_EQ(*scripted.dialog_answers, std::filesystem::path("/tmp/q"));
 }
 
+TEST(LaunchSwitches, UpdaterTestSettingsOnlyInAnAutomatedRun) {
+  auto automated = qv::parse_launch_switches({"--automation"});
+  auto normal = qv::parse_launch_switches({"--data-dir=/tmp/qv-data"});
+  EXPECT_EQ(qv::updater_test_settings_file(automated, "/tmp/settings.json"), std::filesystem::path("/tmp/settings.json"));
+  EXPECT_FALSE(qv::updater_test_settings_file(normal, "/tmp/settings.json").has_value());
+  EXPECT_FALSE(qv::updater_test_settings_file(automated, "").has_value());
+  EXPECT_FALSE(qv::updater_test_settings_file(automated, nullptr).has_value());
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "app_runtime.h"
+#include "minisign_verify.h"
 #include "pdf_fixture.h"
 
 namespace {
@@ -192,12 +193,65 @@ TEST(AppAndOsPlugins, VersionPlatformAndThePagesGlobal) {
   EXPECT_NE(qv::os_page_script("linux").find("__QUORVANE_OS__"), std::string::npos);
 }
 
-TEST(UpdaterPlugin, AnswersEveryCallWithOnePlainText) {
+TEST(UpdaterPlugin, RefusesSettingsWithAnEndpointThatIsNotHttps) {
+  const char* insecure = "The configured updater endpoint must use a secure protocol like `https`.";
+  for (const char* endpoint : {"http://releases.talmek.cn/quorvane/latest.json", "ftp://x/latest.json", "latest.json",
+                               "https:/no-host"}) {
+    Runtime runtime;
+    runtime.context.config.updater.endpoints = {"https://releases.talmek.cn/quorvane/latest.json", endpoint};
+    auto plugin = qv::make_updater_plugin(runtime);
+    ASSERT_FALSE(plugin.has_value()) << endpoint;
+    EXPECT_EQ(plugin.error, insecure);
+  }
   Runtime runtime;
-  Answer a = call(runtime, qv::make_updater_plugin(), "check", {});
-  EXPECT_TRUE(a.answered);
-  EXPECT_FALSE(a.ok);
-  EXPECT_FALSE(a.text.empty());
+  runtime.context.config.updater.endpoints = {"HTTPS://releases.talmek.cn/quorvane/latest.json"};
+  EXPECT_TRUE(qv::make_updater_plugin(runtime).has_value());
+
+  // A test run's settings file obeys the same rule.
+  fixture::TempDir dir;
+  std::ofstream(dir / "plain.json") << R"({"endpoints": ["http://127.0.0.1:1/latest.json"], "pubkey": "", "caFile": "/x"})";
+  runtime.updater_test_settings = dir / "plain.json";
+  auto plain = qv::make_updater_plugin(runtime);
+  ASSERT_FALSE(plain.has_value());
+  EXPECT_EQ(plain.error, insecure);
+  runtime.updater_test_settings = dir / "missing.json";
+  EXPECT_FALSE(qv::make_updater_plugin(runtime).has_value());
+}
+
+TEST(UpdaterPlugin, DownloadsOnlyAFoundUpdateAndNeverInstallsPageBytes) {
+  Runtime runtime;
+  runtime.context.config.updater.endpoints = {"https://releases.talmek.cn/quorvane/latest.json"};
+  auto plugin = qv::make_updater_plugin(runtime);
+  ASSERT_TRUE(plugin.has_value()) << plugin.error;
+  Answer unknown = call(runtime, *plugin, "download_and_install", {{"rid", 41}, {"onEvent", 3}});
+  EXPECT_EQ(unknown.text, "resource id 41 is invalid");
+  Answer no_channel = call(runtime, *plugin, "download_and_install", {{"rid", 41}});
+  EXPECT_FALSE(no_channel.ok);
+  EXPECT_NE(no_channel.text.find("onEvent"), std::string::npos) << no_channel.text;
+  for (const char* separate : {"download", "install"}) {
+    Answer a = call(runtime, *plugin, separate, {{"rid", 1}, {"bytes", "AAAA"}});
+    EXPECT_EQ(a.text, qv::unsupported_command_text("updater", separate));
+  }
+  // A closed handle is gone for the page.
+  qv::Plugin resources = qv::make_resources_plugin();
+  std::uint32_t rid = runtime.resources.add(std::make_shared<const std::string>("found"));
+  EXPECT_TRUE(runtime.resources.get<std::string>(rid));
+  EXPECT_FALSE(runtime.resources.get<int>(rid)) << "a handle names a value of one type";
+  EXPECT_TRUE(call(runtime, resources, "close", {{"rid", rid}}).ok);
+  EXPECT_FALSE(runtime.resources.get<std::string>(rid));
+}
+
+TEST(AppConfig, UpdatesComeFromOurServerSignedByTheReleaseKey) {
+  qv::AppContext context = qv::build_app_context({});
+  const qv::UpdaterSettings& updater = context.config.updater;
+  ASSERT_EQ(updater.endpoints.size(), 1u);
+  EXPECT_EQ(updater.endpoints[0].rfind("https://", 0), 0u);
+  EXPECT_TRUE(updater.endpoints[0].ends_with("/latest.json"));
+  EXPECT_EQ(updater.pubkey.size(), 152u);
+  auto file = qv::updater::decode_base64_text(updater.pubkey);
+  ASSERT_TRUE(file.has_value());
+  EXPECT_TRUE(qv::updater::decode_minisign_public_key(*file).has_value());
+  EXPECT_EQ(updater.windows_install_mode, "passive");
 }
 
 }  // namespace
