@@ -24,13 +24,14 @@ export function scratch(prefix) {
 
 /**
  * Starts the program with its own storage folder and dialog queue, and waits until
- * the page has drawn its sidebar. `options.welcome` keeps the first-start guide open.
+ * the page has drawn its sidebar. Options: `welcome` keeps the first-start guide open,
+ * `program` starts another program file, `driverUrl` uses another WebDriver server.
  */
 export async function openProgram(dataDir, options = {}) {
   const answers = options.answers ?? join(dataDir, "dialog-answers.jsonl");
   if (!existsSync(answers)) writeFileSync(answers, "");
   const driver = await new Builder()
-    .usingServer(DRIVER)
+    .usingServer(options.driverUrl ?? DRIVER)
     .withCapabilities({
       browserName: "quorvane",
       "webkitgtk:browserOptions": {
@@ -87,12 +88,17 @@ export function dialogsAsked(program) {
     .map((l) => JSON.parse(l));
 }
 
-/** Calls a command through the page's bridge and reports how the promise settled. */
+/**
+ * Calls a command through the page's bridge and reports how the promise settled; an
+ * object answer comes with its members' order as the page sees it (WebDriver's own
+ * transfer does not keep it).
+ */
 export function invoke(driver, cmd, args = {}) {
   return driver.executeAsyncScript(
     `const done = arguments[arguments.length - 1];
      window.__QUORVANE_INTERNALS__.invoke(arguments[0], arguments[1]).then(
-       (value) => done({ ok: true, value }),
+       (value) => done(value !== null && typeof value === "object" && !Array.isArray(value)
+         ? { ok: true, value, keys: Object.keys(value) } : { ok: true, value }),
        (error) => done({ ok: false, type: typeof error, isError: error instanceof Error, error: String(error) }));`,
     cmd,
     args,

@@ -8,9 +8,12 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { By, until } from "selenium-webdriver";
+import { button, click, containing, screenshot, waitForText } from "./harness.mjs";
 import {
   REPO, WORK, endPrograms, hasChild, invoke, makeBundle, makeSigningKey, makeTestCertificates, newFolder, openProgram,
-  programsUsing, sign, snapshot, startDriver, startUpdateServer, unpackBundle, waitFor, writeUpdaterSettings,
+  programsUsing, sign, snapshot, startDriver, startUpdateServer, unpackBundle, waitFor,
+  writeUpdaterSettings,
 } from "./update_helpers.mjs";
 
 const SETTINGS_VARIABLE = "QUORVANE_UPDATER_TEST_SETTINGS";
@@ -111,7 +114,7 @@ describe("self-update from a local HTTPS server", () => {
       "windows-x86_64": { url: `${server.origin}/files/q.exe`, signature: files.newerSignature },
     });
     assert.deepEqual(await invoke(driver, "plugin:updater|check"),
-      { ok: false, type: "string", error: NO_PLATFORM_TEXT });
+      { ok: false, type: "string", isError: false, error: NO_PLATFORM_TEXT });
   });
 
   test("a package signed with another key fails after Finished and changes nothing", async () => {
@@ -170,8 +173,102 @@ describe("self-update from a local HTTPS server", () => {
       programsUsing(dataDir).find((p) => p.pid !== old.pid && !programsUsing(dataDir).some((q) => q.pid === old.pid)));
     assert.equal(restarted.exe, join(installFolder, "quorvane"));
     const args = readFileSync(`/proc/${restarted.pid}/cmdline`).toString().split("\0").filter(Boolean);
-    assert.deepEqual(args, [join(installFolder, "quorvane"), "--automation", `--data-dir=${dataDir}`]);
+    assert.deepEqual(args, [join(installFolder, "quorvane"), "--automation", `--data-dir=${dataDir}`,
+      `--dialog-answers=${join(dataDir, "dialog-answers.jsonl")}`]);
     await waitFor("the restarted program's web view", () => hasChild(restarted.pid, "WebKit"));
+  });
+});
+
+describe("self-update through the page", () => {
+  let server;
+  let driverService;
+  let dataDir;
+  let installFolder;
+  let release;
+  const bundles = {};
+
+  before(async () => {
+    const keys = newFolder("keys-");
+    const certs = makeTestCertificates(join(keys, "tls"));
+    release = makeSigningKey(keys, "release");
+    bundles.current = makeBundle(join(newFolder("bundle-"), "quorvane-current.tar.gz"));
+    installFolder = unpackBundle(bundles.current, newFolder("install-"));
+    const changelog = join(newFolder("newer-"), "CHANGELOG.md");
+    writeFileSync(changelog, readFileSync(join(REPO, "CHANGELOG.md"), "utf8").replace(
+      /\n## \[/, "\n## [9.9.9] - 2026-12-01\n\n### 新增\n- 端到端测试发布的新版本\n\n## ["));
+    bundles.newer = makeBundle(join(newFolder("bundle-"), "quorvane-9.9.9.tar.gz"), changelog);
+    server = await startUpdateServer(certs);
+    const url = server.addFile("quorvane-9.9.9.tar.gz", bundles.newer, false, true);
+    server.state.manifest = () => ({ status: 200, body: {
+      version: "9.9.9", notes: "新增：端到端测试\n修复：若干问题", pub_date: "2026-12-01T10:00:00+08:00",
+      platforms: { "linux-x86_64": { url, signature: sign(bundles.newer, release, `${bundles.newer}.minisig`) } },
+    } });
+    const settings = writeUpdaterSettings(join(keys, "settings.json"),
+      { endpoints: [server.endpoint], pubkey: release.pubkey, caFile: certs.caFile });
+    driverService = await startDriver({ env: { [SETTINGS_VARIABLE]: settings }, cwd: newFolder("cwd-"),
+      log: join(WORK, "update-page-driver.log") });
+    dataDir = newFolder("data-");
+  });
+
+  after(async () => {
+    if (dataDir) await endPrograms(dataDir);
+    if (driverService) await driverService.stop();
+    if (server) await server.close();
+  });
+
+  test("a first start offers the newer release above the welcome guide, downloads it and comes back as it", async () => {
+    const driver = await openProgram(driverService.url, join(installFolder, "quorvane"), dataDir, { welcome: true });
+    try {
+      await waitForText(driver, "欢迎使用quorvane");
+      await waitForText(driver, "发现新版本", 15000);
+      await waitForText(driver, "v9.9.9");
+      await waitForText(driver, "修复：若干问题");
+      // The update dialog lies above the guide: the middle of the window is its card.
+      const onTop = await driver.executeScript(
+        `const e = document.elementFromPoint(innerWidth / 2, innerHeight / 2); return e.closest('[role="dialog"]').innerText;`);
+      assert.match(onTop, /发现新版本/);
+      await screenshot(driver, "dialog-update-available");
+      const before = programsUsing(dataDir).map((p) => p.pid);
+      await click(driver, button("立即更新"));
+      await waitForText(driver, "正在下载更新");
+      await waitForText(driver, "请勿关闭应用，下载完成后将自动安装");
+      await driver.wait(until.elementLocated(containing(" MB / ")), 15000);
+      await screenshot(driver, "dialog-update-downloading");
+      // Installed, the page restarts the program from its install path.
+      const restarted = await waitFor("the restarted program", () =>
+        programsUsing(dataDir).find((p) => !before.includes(p.pid) && p.exe === join(installFolder, "quorvane")), 60000);
+      await waitFor("the restarted program's web view", () => hasChild(restarted.pid, "WebKit"));
+    } finally {
+      try {
+        await driver.quit();
+      } catch {
+        // the session ended with the program
+      }
+      await endPrograms(dataDir);
+    }
+
+    // The program now in the install folder is the new release: its change history
+    // starts with it. (Its version number is compiled in, so the server stops
+    // offering the release it already is.)
+    server.state.manifest = () => ({ status: 204 });
+    const again = await openProgram(driverService.url, join(installFolder, "quorvane"), dataDir);
+    try {
+      await click(again, button("菜单"));
+      await click(again, By.xpath("//*[@role='menuitem'][contains(., '更新记录')]"));
+      await waitForText(again, "端到端测试发布的新版本");
+      const first = await again.findElement(By.xpath("//div[@role='dialog']//*[starts-with(normalize-space(.), 'v')][1]"));
+      assert.match(await first.getText(), /^v9\.9\.9/);
+    } catch (error) {
+      await screenshot(again, "failed-update-restarted");
+      throw error;
+    } finally {
+      try {
+        await again.quit();
+      } catch {
+        // gone
+      }
+      await endPrograms(dataDir);
+    }
   });
 });
 

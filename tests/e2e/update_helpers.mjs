@@ -13,7 +13,9 @@ import https from "node:https";
 import net from "node:net";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { Builder, By, until } from "selenium-webdriver";
+import { openProgram as open } from "./harness.mjs";
+
+export { invoke } from "./harness.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const REPO = resolve(here, "..", "..");
@@ -116,6 +118,19 @@ export async function startUpdateServer({ key, cert }) {
       res.end();
       return;
     }
+    if (file.paced) {
+      // Slow enough for a person to see the download move.
+      res.writeHead(200, { "Content-Type": "application/octet-stream", "Content-Length": file.bytes.length });
+      let at = 0;
+      const next = () => {
+        if (at >= file.bytes.length) return res.end();
+        res.write(file.bytes.subarray(at, at + 262144));
+        at += 262144;
+        setTimeout(next, 60);
+      };
+      next();
+      return;
+    }
     if (file.chunked) {
       res.writeHead(200, { "Content-Type": "application/octet-stream" });
       for (let at = 0; at < file.bytes.length; at += 65536) res.write(file.bytes.subarray(at, at + 65536));
@@ -132,8 +147,8 @@ export async function startUpdateServer({ key, cert }) {
     state,
     origin,
     endpoint: `${origin}/latest.json`,
-    addFile(name, path, chunked = false) {
-      state.files.set(`/files/${name}`, { bytes: readFileSync(path), chunked });
+    addFile(name, path, chunked = false, paced = false) {
+      state.files.set(`/files/${name}`, { bytes: readFileSync(path), chunked, paced });
       return `${origin}/files/${name}`;
     },
     close: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }),
@@ -186,34 +201,9 @@ export async function startDriver({ env = {}, cwd, log }) {
   };
 }
 
-export async function openProgram(driverUrl, binary, dataDir) {
-  const driver = await new Builder()
-    .usingServer(driverUrl)
-    .withCapabilities({
-      browserName: "quorvane",
-      "webkitgtk:browserOptions": { binary, args: ["--automation", `--data-dir=${dataDir}`] },
-    })
-    .build();
-  await driver.manage().setTimeouts({ script: 90000, pageLoad: 30000, implicit: 0 });
-  await driver.wait(until.elementLocated(By.css("#version")), 20000);
-  return driver;
-}
-
-/**
- * Calls a command through the page's bridge and reports how the promise settled; an
- * object answer comes with its members' order as the page sees it (WebDriver's own
- * transfer does not keep it).
- */
-export function invoke(driver, cmd, args = {}) {
-  return driver.executeAsyncScript(
-    `const done = arguments[arguments.length - 1];
-     window.__QUORVANE_INTERNALS__.invoke(arguments[0], arguments[1]).then(
-       (value) => done(value !== null && typeof value === "object" && !Array.isArray(value)
-         ? { ok: true, value, keys: Object.keys(value) } : { ok: true, value }),
-       (error) => done({ ok: false, type: typeof error, error: String(error) }));`,
-    cmd,
-    args,
-  );
+/** The program at `binary` under the test's own WebDriver server (see harness.openProgram). */
+export async function openProgram(driverUrl, binary, dataDir, options = {}) {
+  return (await open(dataDir, { ...options, driverUrl, program: binary })).driver;
 }
 
 /** The program processes started with this data folder: [{ pid, exe }]. */
