@@ -1,0 +1,186 @@
+import { screen, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { describe, expect, it, vi } from "vitest";
+import { findDuplicates } from "../../lib/checks";
+import type { BuyerMismatchResult, FolderResult, SortConfig, SourceType } from "../../lib/types";
+import { folder, invoice, numbered, record } from "../../test/builders";
+import { renderWithDemo } from "../../test/render";
+import { InvoiceListView, type InvoiceListViewProps } from "./InvoiceListView";
+import { renderKeepingDemo } from "./renderKeepingDemo";
+
+vi.mock("../../lib/shell");
+
+const folders: FolderResult[] = [
+  folder("2024-01", [
+    invoice({ file_name: "b.pdf", file_path: "/一月/b.pdf", amount: 20, invoice_number: "002", buyer_name: "甲公司", buyer_tax_id: "911100" }),
+    invoice({ file_name: "a.pdf", file_path: "/一月/a.pdf", amount: null, invoice_number: null }),
+  ]),
+  folder("2024-02", [invoice({ file_name: "c.pdf", file_path: "/二月/c.pdf", amount: 10.5, invoice_number: "001", category: null })]),
+];
+function mismatchOf(filePath: string): BuyerMismatchResult {
+  return {
+    mismatches: [{ filePath, fileName: "b.pdf", invoiceBuyerName: "甲公司", invoiceBuyerTaxId: "911100", sourceName: "x" }],
+    count: 1,
+  };
+}
+
+const byName: SortConfig = { field: "file_name", direction: "asc" };
+
+function listView(props: Partial<InvoiceListViewProps> = {}) {
+  return (
+    <InvoiceListView
+      folders={folders}
+      sortConfig={byName}
+      onSortChange={vi.fn()}
+      duplicateResult={null}
+      sourceType="folder"
+      buyerMismatchResult={null}
+      {...props}
+    />
+  );
+}
+
+function bodyRows() {
+  const [, body] = screen.getAllByRole("rowgroup");
+  return within(body).getAllByRole("row");
+}
+
+function fileNames() {
+  return bodyRows().map((row) => within(row).getAllByRole("cell")[1].textContent);
+}
+
+describe("InvoiceListView", () => {
+  it("shows the columns in order, the rows in the given sort with their position, and the total row", () => {
+    renderWithDemo(listView());
+    expect(screen.getAllByRole("columnheader").map((th) => th.textContent)).toEqual([
+      "序号",
+      "文件名↑",
+      "金额",
+      "重复",
+      "购买方",
+      "发票号码",
+      "分类",
+      "购买方",
+      "税号",
+      "来源",
+      "操作",
+    ]);
+    expect(bodyRows().map((row) => within(row).getAllByRole("cell").map((td) => td.textContent))).toEqual([
+      ["1", "a.pdf", "待核对", "正常", "--", "-", "办公用品", "-", "-", "2024-01", "打开"],
+      ["2", "b.pdf", "¥20.00", "正常", "--", "002", "办公用品", "甲公司", "911100", "2024-01", "打开"],
+      ["3", "c.pdf", "¥10.50", "正常", "--", "001", "其他", "-", "-", "2024-02", "打开"],
+    ]);
+    const [, , foot] = screen.getAllByRole("rowgroup");
+    const totalCells = within(foot).getAllByRole("cell");
+    expect(totalCells[0]).toHaveTextContent("总计 (3 项)");
+    expect(totalCells[0]).toHaveAttribute("colspan", "2");
+    expect(totalCells[1]).toHaveTextContent("¥30.50");
+    expect(totalCells.slice(2).every((td) => td.textContent === "")).toBe(true);
+    expect(screen.getByRole("table")).toHaveStyle({ minWidth: "1225px" });
+  });
+
+  it.each<[SortConfig, string[]]>([
+    [{ field: "amount", direction: "desc" }, ["b.pdf", "c.pdf", "a.pdf"]],
+    [{ field: "invoice_number", direction: "asc" }, ["a.pdf", "c.pdf", "b.pdf"]],
+    [{ field: "folder_name", direction: "desc" }, ["c.pdf", "b.pdf", "a.pdf"]],
+  ])("orders the rows by %o", (sortConfig, names) => {
+    renderWithDemo(listView({ sortConfig }));
+    expect(fileNames()).toEqual(names);
+    expect(bodyRows().map((row) => within(row).getAllByRole("cell")[0].textContent)).toEqual(["1", "2", "3"]);
+  });
+
+  it("hands the next sort to the main pane on header clicks and shows the direction", async () => {
+    const onSortChange = vi.fn();
+    const { rerender } = renderKeepingDemo(listView({ onSortChange }));
+    await userEvent.click(screen.getByRole("button", { name: "文件名" }));
+    expect(onSortChange).toHaveBeenLastCalledWith({ field: "file_name", direction: "desc" });
+    await userEvent.click(screen.getByRole("button", { name: "金额" }));
+    expect(onSortChange).toHaveBeenLastCalledWith({ field: "amount", direction: "asc" });
+
+    rerender(listView({ onSortChange, sortConfig: { field: "amount", direction: "desc" } }));
+    const amountHeader = screen.getByRole("columnheader", { name: /金额/ });
+    expect(amountHeader).toHaveTextContent("金额↓");
+    expect(amountHeader).toHaveAttribute("aria-sort", "descending");
+    expect(screen.getByRole("columnheader", { name: /文件名/ })).toHaveTextContent(/^文件名$/);
+    expect(fileNames()).toEqual(["b.pdf", "c.pdf", "a.pdf"]);
+    // A click after the rerender uses the new sort.
+    await userEvent.click(screen.getByRole("button", { name: "金额" }));
+    expect(onSortChange).toHaveBeenLastCalledWith({ field: "amount", direction: "asc" });
+    // Headers without sorting are no buttons.
+    expect(screen.queryByRole("button", { name: "序号" })).not.toBeInTheDocument();
+  });
+
+  it("marks duplicate rows red, pinned cell included, with the tooltip listing the other files", async () => {
+    const res = numbered(["N1", "N2"]);
+    const earlier = record("old", numbered(["N1"], "old"), { sourceName: "上月" });
+    const duplicateResult = findDuplicates(res, "本月", [earlier], "current");
+    renderWithDemo(listView({ folders: res.folders, duplicateResult }));
+    const [first, second] = bodyRows();
+    expect(first).toHaveAttribute("data-duplicate");
+    expect(second).not.toHaveAttribute("data-duplicate");
+    const firstCells = within(first).getAllByRole("cell");
+    expect(firstCells[10]).toHaveClass("bg-red-50");
+    expect(within(second).getAllByRole("cell")[10]).toHaveClass("bg-white");
+    const badge = within(first).getByText("重复");
+    await userEvent.hover(badge);
+    expect(badge).toHaveAttribute("title", "重复发票！与以下文件重复：\n• 上月/old1.pdf");
+  });
+
+  it("leaves no duplicate tooltip behind on a row that a sort fills with another invoice", async () => {
+    const res = numbered(["N1", "N2"]);
+    const earlier = record("old", numbered(["N1"], "old"), { sourceName: "上月" });
+    const props = { folders: res.folders, duplicateResult: findDuplicates(res, "本月", [earlier], "current") };
+    const { rerender } = renderKeepingDemo(listView(props));
+    await userEvent.hover(within(bodyRows()[0]).getByText("重复"));
+    rerender(listView({ ...props, sortConfig: { field: "file_name", direction: "desc" } }));
+    const [first, second] = bodyRows();
+    expect(within(first).getByText("正常")).not.toHaveAttribute("title");
+    expect(within(second).getByText("重复")).toBeInTheDocument();
+  });
+
+  it("keeps the actions column pinned to the right with opaque cells", () => {
+    renderWithDemo(listView());
+    const header = screen.getByRole("columnheader", { name: "操作" });
+    expect(header).toHaveStyle({ position: "sticky", right: "0px", zIndex: "1", width: "80px" });
+    expect(header).toHaveClass("bg-gray-50");
+    expect(screen.getByRole("columnheader", { name: "序号" })).toHaveStyle({ position: "relative", width: "65px" });
+    const [, , foot] = screen.getAllByRole("rowgroup");
+    const lastTotal = within(foot).getAllByRole("cell").at(-1)!;
+    expect(lastTotal).toHaveStyle({ position: "sticky" });
+    expect(lastTotal).toHaveClass("bg-blue-50");
+  });
+
+  it("shows the buyer check per row: 不匹配 with its tooltip, 匹配 for rows without buyer data", () => {
+    const buyerMismatchResult = mismatchOf("/一月/b.pdf");
+    renderWithDemo(listView({ buyerMismatchResult }));
+    const [a, b] = bodyRows();
+    expect(within(a).getByText("匹配")).toBeInTheDocument();
+    expect(within(b).getByText("不匹配")).toHaveAttribute("title", "购买方不匹配\n名称: 甲公司\n税号: 911100");
+  });
+
+  it("blurs numbers, buyer names and tax ids in demo mode but not file names and amounts", () => {
+    const buyerMismatchResult = mismatchOf("/一月/b.pdf");
+    renderWithDemo(listView({ buyerMismatchResult }), { isDemoMode: true });
+    for (const text of ["002", "甲公司", "911100"]) {
+      const element = screen.getByText(text);
+      expect(element).toHaveAttribute("data-sensitive", "hidden");
+      expect(element).not.toHaveAttribute("title");
+    }
+    expect(screen.getByText("不匹配")).toHaveAttribute("title", "购买方不匹配");
+    expect(screen.getByText("b.pdf")).toHaveAttribute("title", "b.pdf");
+    expect(screen.getByText("¥20.00")).not.toHaveAttribute("data-sensitive");
+  });
+
+  it.each<SourceType>(["zip", "rar"])("disables every 打开 of a %s record", (sourceType) => {
+    renderWithDemo(listView({ sourceType }));
+    const buttons = screen.getAllByRole("button", { name: "打开" });
+    expect(buttons).toHaveLength(3);
+    for (const button of buttons) expect(button).toBeDisabled();
+  });
+
+  it("shows 暂无发票数据 in place of the table for a record without invoices", () => {
+    renderWithDemo(listView({ folders: [folder("空", [])] }));
+    expect(screen.getByText("暂无发票数据")).toBeInTheDocument();
+    expect(screen.queryByRole("table")).not.toBeInTheDocument();
+  });
+});
