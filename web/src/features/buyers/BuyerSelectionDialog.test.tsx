@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import type { Buyer } from "../../lib/types";
 import { buyer } from "../../test/builders";
-import { withDemo } from "./withDemo";
+import { renderWithDemo } from "../../test/render";
 import { BuyerSelectionDialog } from "./BuyerSelectionDialog";
 
 const BUYERS = [
@@ -26,7 +26,7 @@ function storedSelection(): string[] | null {
 function open(buyers: Buyer[] = BUYERS) {
   const onClose = vi.fn();
   const onConfirm = vi.fn();
-  const view = withDemo(<BuyerSelectionDialog isOpen buyers={buyers} onClose={onClose} onConfirm={onConfirm} />);
+  const view = renderWithDemo(<BuyerSelectionDialog isOpen buyers={buyers} onClose={onClose} onConfirm={onConfirm} />);
   const rerender = (isOpen: boolean, list = buyers) =>
     view.rerender(<BuyerSelectionDialog isOpen={isOpen} buyers={list} onClose={onClose} onConfirm={onConfirm} />);
   return { onClose, onConfirm, rerender, user: userEvent.setup() };

@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import type { Buyer } from "../../lib/types";
 import { buyer } from "../../test/builders";
-import { withDemo } from "./withDemo";
+import { renderWithDemo } from "../../test/render";
 import { BuyerSettingsDialog, type BuyerSettingsDialogProps } from "./BuyerSettingsDialog";
 import { useBuyerSettings } from "./useBuyerSettings";
 
@@ -20,7 +20,7 @@ function open(props: Partial<BuyerSettingsDialogProps> = {}, demo = {}) {
     onDeleteBuyer: vi.fn(),
     ...props,
   };
-  const view = withDemo(<BuyerSettingsDialog {...all} />, demo);
+  const view = renderWithDemo(<BuyerSettingsDialog {...all} />, demo);
   return { ...all, user: userEvent.setup(), rerender: (p: Partial<BuyerSettingsDialogProps>) => view.rerender(<BuyerSettingsDialog {...all} {...p} />) };
 }
 
@@ -39,7 +39,7 @@ async function startAdding(user: ReturnType<typeof userEvent.setup>) {
 
 describe("BuyerSettingsDialog", () => {
   it("draws nothing while closed", () => {
-    withDemo(
+    renderWithDemo(
       <BuyerSettingsDialog isOpen={false} onClose={vi.fn()} buyers={[JIA]} onAddBuyer={vi.fn()} onUpdateBuyer={vi.fn()} onDeleteBuyer={vi.fn()} />,
     );
     expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
@@ -129,7 +129,7 @@ describe("BuyerSettingsDialog", () => {
         />
       );
     }
-    withDemo(<Harness />);
+    renderWithDemo(<Harness />);
     const user = userEvent.setup();
     const { name, taxId, add } = await startAdding(user);
     await user.type(name, "  丙公司  ");

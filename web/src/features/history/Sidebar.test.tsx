@@ -202,11 +202,7 @@ describe("Sidebar heading and list", () => {
     const base = props();
     const { rerender } = renderWithDemo(<Sidebar {...base} {...fresh()} records={many} selectedRecordId="r0" />);
     vi.mocked(formatDateTime).mockClear();
-    rerender(
-      <DemoModeContext.Provider value={demoValue()}>
-        <Sidebar {...base} {...fresh()} records={[record("new", numbered(["x"])), ...many]} selectedRecordId="r0" />
-      </DemoModeContext.Provider>,
-    );
+    rerender(<Sidebar {...base} {...fresh()} records={[record("new", numbered(["x"])), ...many]} selectedRecordId="r0" />);
     expect(formatDateTime).toHaveBeenCalledTimes(1);
     expect(screen.getAllByRole("group")).toHaveLength(201);
   });

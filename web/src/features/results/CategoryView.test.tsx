@@ -6,7 +6,6 @@ import type { BuyerMismatchResult, FolderResult } from "../../lib/types";
 import { folder, invoice, result } from "../../test/builders";
 import { renderWithDemo } from "../../test/render";
 import { CategoryView, type CategoryViewProps } from "./CategoryView";
-import { renderKeepingDemo } from "./renderKeepingDemo";
 
 vi.mock("../../lib/shell");
 
@@ -74,7 +73,7 @@ describe("CategoryView", () => {
   });
 
   it("keeps the open categories by name when another record is shown", async () => {
-    const { rerender } = renderKeepingDemo(categoryView());
+    const { rerender } = renderWithDemo(categoryView());
     await userEvent.click(screen.getByRole("button", { name: "全部展开" }));
 
     // Another record with a category that was never opened: the button offers expanding again.

@@ -6,7 +6,6 @@ import type { BuyerMismatchResult, FolderResult, SortConfig, SourceType } from "
 import { folder, invoice, numbered, record } from "../../test/builders";
 import { renderWithDemo } from "../../test/render";
 import { InvoiceListView, type InvoiceListViewProps } from "./InvoiceListView";
-import { renderKeepingDemo } from "./renderKeepingDemo";
 
 vi.mock("../../lib/shell");
 
@@ -91,7 +90,7 @@ describe("InvoiceListView", () => {
 
   it("hands the next sort to the main pane on header clicks and shows the direction", async () => {
     const onSortChange = vi.fn();
-    const { rerender } = renderKeepingDemo(listView({ onSortChange }));
+    const { rerender } = renderWithDemo(listView({ onSortChange }));
     await userEvent.click(screen.getByRole("button", { name: "文件名" }));
     expect(onSortChange).toHaveBeenLastCalledWith({ field: "file_name", direction: "desc" });
     await userEvent.click(screen.getByRole("button", { name: "金额" }));
@@ -130,7 +129,7 @@ describe("InvoiceListView", () => {
     const res = numbered(["N1", "N2"]);
     const earlier = record("old", numbered(["N1"], "old"), { sourceName: "上月" });
     const props = { folders: res.folders, duplicateResult: findDuplicates(res, "本月", [earlier], "current") };
-    const { rerender } = renderKeepingDemo(listView(props));
+    const { rerender } = renderWithDemo(listView(props));
     await userEvent.hover(within(bodyRows()[0]).getByText("重复"));
     rerender(listView({ ...props, sortConfig: { field: "file_name", direction: "desc" } }));
     const [first, second] = bodyRows();

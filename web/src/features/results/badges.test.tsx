@@ -12,7 +12,6 @@ import { InvoiceNumberCell } from "./InvoiceNumberCell";
 import { OpenFileButton } from "./OpenFileButton";
 import { SortableHeader } from "./SortableHeader";
 import { StatusBadges } from "./StatusBadges";
-import { renderKeepingDemo } from "./renderKeepingDemo";
 
 vi.mock("../../lib/shell");
 
@@ -97,7 +96,7 @@ describe("BuyerMatchBadge and StatusBadges", () => {
   });
 
   it("shows both status badges side by side, or 正常 for a row that is neither", async () => {
-    const { rerender } = renderKeepingDemo(
+    const { rerender } = renderWithDemo(
       <StatusBadges isDuplicate isMismatch duplicateFiles={group} filePath="/a/1.pdf" buyerName="甲" buyerTaxId={null} />,
     );
     expect(screen.getByText("重复")).toBeInTheDocument();
@@ -176,7 +175,7 @@ describe("SortableHeader", () => {
 
   it("shows the direction only on the current field and reports clicks with its field", async () => {
     const onSort = vi.fn();
-    const { rerender } = renderKeepingDemo(<SortableHeader label="金额" field="amount" sortConfig={asc} onSort={onSort} align="right" />);
+    const { rerender } = renderWithDemo(<SortableHeader label="金额" field="amount" sortConfig={asc} onSort={onSort} align="right" />);
     expect(screen.getByText("↑")).toBeInTheDocument();
     rerender(<SortableHeader label="金额" field="amount" sortConfig={{ ...asc, direction: "desc" }} onSort={onSort} />);
     expect(screen.getByText("↓")).toBeInTheDocument();

@@ -6,7 +6,6 @@ import { buyer, folder, invoice, result } from "../../test/builders";
 import { renderWithDemo } from "../../test/render";
 import { ResultSummary, type ResultSummaryProps } from "./ResultSummary";
 import { SkippedFilesPanel } from "./SkippedFilesPanel";
-import { renderKeepingDemo } from "./renderKeepingDemo";
 
 const eight = result([
   folder("一月", [
@@ -105,7 +104,7 @@ describe("SkippedFilesPanel", () => {
   });
 
   it("stays open when another record's skipped files come in", async () => {
-    const { rerender } = renderKeepingDemo(<SkippedFilesPanel skippedFiles={skipped} totalSkipped={2} />);
+    const { rerender } = renderWithDemo(<SkippedFilesPanel skippedFiles={skipped} totalSkipped={2} />);
     await userEvent.click(screen.getByRole("button", { name: /已跳过/ }));
     rerender(<SkippedFilesPanel skippedFiles={skipped.slice(0, 1)} totalSkipped={1} />);
     expect(screen.getByRole("button", { name: /有 1 个文件未被识别/ })).toHaveAttribute("aria-expanded", "true");
