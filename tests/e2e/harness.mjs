@@ -2,7 +2,7 @@
 // under the test's WebDriver server, its native dialogs answered from a queue file,
 // fixtures, notices seen on the page, and screenshots. Paths come from run_e2e.sh.
 import { execFile, execFileSync } from "node:child_process";
-import { appendFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { appendFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { Builder, By, until } from "selenium-webdriver";
@@ -56,20 +56,79 @@ export async function dismissWelcome({ driver }) {
   }
 }
 
-/** Ends the program from its page, so that the web view writes its storage out. */
+/**
+ * Ends the program from its page and waits until it and its web processes are gone:
+ * the web view's storage process writes the page's local storage out after the
+ * window has closed, and ending the session earlier would cut that short.
+ */
 export async function closeProgram(program) {
   if (!program) return;
-  const { driver } = program;
+  const { driver, dataDir } = program;
+  const pids = dataDir ? programsUsing(dataDir).flatMap(({ pid }) => [pid, ...childrenOf(pid)]) : [];
   try {
     await driver.executeScript(`window.__QUORVANE_INTERNALS__.invoke("plugin:process|exit", { code: 0 });`);
   } catch {
     // the window may already be gone
   }
-  await sleep(1500);
+  await waitFor("the program and its web processes to end", () => pids.every((pid) => !existsSync(`/proc/${pid}`)), 30000)
+    .catch(() => undefined);
+  await sleep(300);
   try {
     await driver.quit();
   } catch {
     // the session ended with the program
+  }
+}
+
+function parentOf(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`).toString();
+    return Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+  } catch {
+    return 0;
+  }
+}
+
+function nameOf(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`).toString();
+    return stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"));
+  } catch {
+    return "";
+  }
+}
+
+function childrenOf(pid) {
+  return readdirSync("/proc").filter((n) => /^\d+$/.test(n)).map(Number).filter((n) => parentOf(n) === pid);
+}
+
+/** True when the process has a child whose name starts with `prefix`. */
+export function hasChild(pid, prefix) {
+  return childrenOf(pid).some((child) => nameOf(child).startsWith(prefix));
+}
+
+/** The program processes started with this data folder: [{ pid, exe }]. */
+export function programsUsing(dataDir) {
+  const found = [];
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const args = readFileSync(`/proc/${name}/cmdline`).toString().split("\0");
+      if (args.includes(`--data-dir=${dataDir}`)) found.push({ pid: Number(name), exe: readlinkSync(`/proc/${name}/exe`) });
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return found;
+}
+
+export async function waitFor(what, check, timeoutMs = 30000) {
+  const start = Date.now();
+  for (;;) {
+    const value = check();
+    if (value) return value;
+    if (Date.now() - start > timeoutMs) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((done) => setTimeout(done, 100));
   }
 }
 
@@ -210,3 +269,5 @@ export async function historyTitles(driver) {
   return driver.executeScript(`
     return [...document.querySelectorAll('ul[aria-label="历史记录"] div[role="group"]')].map((g) => g.getAttribute("aria-label"));`);
 }
+
+export { By, Key, until } from "selenium-webdriver";

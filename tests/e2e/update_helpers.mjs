@@ -6,16 +6,16 @@
 import { execFileSync, spawn } from "node:child_process";
 import { createHash } from "node:crypto";
 import { once } from "node:events";
-import { mkdirSync, mkdtempSync, openSync, readdirSync, readFileSync, readlinkSync, statSync,
+import { mkdirSync, mkdtempSync, openSync, readdirSync, readFileSync, statSync,
   writeFileSync } from "node:fs";
 import { get as httpGet } from "node:http";
 import https from "node:https";
 import net from "node:net";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { openProgram as open } from "./harness.mjs";
+import { openProgram as open, programsUsing, waitFor } from "./harness.mjs";
 
-export { invoke } from "./harness.mjs";
+export { hasChild, invoke, programsUsing, waitFor } from "./harness.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const REPO = resolve(here, "..", "..");
@@ -204,47 +204,6 @@ export async function startDriver({ env = {}, cwd, log }) {
 /** The program at `binary` under the test's own WebDriver server (see harness.openProgram). */
 export async function openProgram(driverUrl, binary, dataDir, options = {}) {
   return (await open(dataDir, { ...options, driverUrl, program: binary })).driver;
-}
-
-/** The program processes started with this data folder: [{ pid, exe }]. */
-export function programsUsing(dataDir) {
-  const found = [];
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const args = readFileSync(`/proc/${name}/cmdline`).toString().split("\0");
-      if (args.includes(`--data-dir=${dataDir}`)) found.push({ pid: Number(name), exe: readlinkSync(`/proc/${name}/exe`) });
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return found;
-}
-
-/** True when the process has a child whose name starts with `prefix`. */
-export function hasChild(pid, prefix) {
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`).toString();
-      const comm = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"));
-      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      if (ppid === pid && comm.startsWith(prefix)) return true;
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return false;
-}
-
-export async function waitFor(what, check, timeoutMs = 30000) {
-  const start = Date.now();
-  for (;;) {
-    const value = check();
-    if (value) return value;
-    if (Date.now() - start > timeoutMs) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((done) => setTimeout(done, 100));
-  }
 }
 
 /** Ends the program processes of a data folder that a test started. */

@@ -54,7 +54,7 @@ function AppContent() {
     }
   }, [records, selectedRecordId]);
 
-  const duplicates = useDuplicateResults(records, history.checkDuplicatesForResult);
+  const getDuplicateResult = useDuplicateResults(records);
 
   const buyerResults = useMemo(() => {
     const byId = new Map<string, BuyerMismatchResult>();
@@ -66,11 +66,10 @@ function AppContent() {
     return byId;
   }, [records, buyers, hasBuyerConfig]);
 
-  const getDuplicateResult = duplicates.countsOf;
   const getBuyerMismatchResult = useCallback((id: string) => buyerResults.get(id) ?? null, [buyerResults]);
 
   const selectedRecord = useMemo(() => records.find((r) => r.id === selectedRecordId) ?? null, [records, selectedRecordId]);
-  const selectedDuplicateResult: DuplicateCheckResult | null = selectedRecord ? duplicates.resultOf(selectedRecord) : null;
+  const selectedDuplicateResult: DuplicateCheckResult | null = selectedRecord ? getDuplicateResult(selectedRecord.id) : null;
   const selectedBuyerResult = selectedRecord ? (buyerResults.get(selectedRecord.id) ?? null) : null;
   const selectedRecordBuyers = useMemo(
     () => (selectedRecord && hasBuyerConfig ? buyersOfRecord(selectedRecord, buyers) : []),

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { buyer, folder, invoice, numbered, record, result } from "../test/builders";
-import { buyersOfRecord, checkBuyerMismatch, findDuplicates, matchesBuyer } from "./checks";
+import { buyersOfRecord, checkBuyerMismatch, findDuplicates, historyDuplicates, matchesBuyer } from "./checks";
 import { invoiceFlags } from "./invoiceFlags";
 
 describe("findDuplicates", () => {
@@ -142,5 +142,40 @@ describe("invoiceFlags", () => {
     expect(flags.duplicateIds.size).toBe(0);
     expect(flags.mismatchFilePaths.size).toBe(0);
     expect(flags.getDuplicateFiles("N1")).toEqual([]);
+  });
+});
+
+describe("historyDuplicates", () => {
+  // A history whose records repeat numbers among themselves and inside themselves,
+  // with invoices without numbers, in several folders.
+  function history(seed: number): ReturnType<typeof record>[] {
+    let state = seed;
+    const next = (n: number) => {
+      state = (state * 1103515245 + 12345) % 2147483648;
+      return state % n;
+    };
+    return Array.from({ length: 12 }, (_, r) =>
+      record(
+        `r${r}`,
+        result([
+          folder("一", Array.from({ length: next(6) }, (_, i) => invoice({ file_name: `r${r}-a${i}.pdf`, invoice_number: next(4) === 0 ? null : `N${next(20)}` }))),
+          folder("二", Array.from({ length: next(6) }, (_, i) => invoice({ file_name: `r${r}-b${i}.pdf`, invoice_number: `N${next(20)}` }))),
+        ]),
+      ),
+    );
+  }
+
+  it.each([1, 2, 3, 4, 5])("gives every record the result of its own check (history %i)", (seed) => {
+    const records = history(seed);
+    const all = historyDuplicates(records);
+    for (const r of records) {
+      const expected = findDuplicates(r.result, r.sourceName, records, r.id);
+      const got = all.get(r.id)!;
+      expect({ groups: got.groups, current: got.currentDuplicateCount, history: got.historyDuplicateCount }).toEqual({
+        groups: expected.groups,
+        current: expected.currentDuplicateCount,
+        history: expected.historyDuplicateCount,
+      });
+    }
   });
 });

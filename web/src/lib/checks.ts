@@ -80,6 +80,48 @@ export function findDuplicates(
   return { groups, currentDuplicateCount, historyDuplicateCount };
 }
 
+/**
+ * Every record's duplicate check against all the others: the same results as
+ * `findDuplicates(record.result, record.sourceName, records, record.id)` for each
+ * record, by record id. The two counts come from one pass over the history; a
+ * record's groups are collected the first time they are read, so a long history
+ * costs a walk over its invoices rather than one per record.
+ */
+export function historyDuplicates(records: CheckedRecord[]): Map<string, DuplicateCheckResult> {
+  const total = new Map<string, number>();
+  const perRecord: Array<Map<string, number>> = [];
+  for (const record of records) {
+    const own = new Map<string, number>();
+    eachInvoice(record.result, (invoice) => {
+      const key = duplicateKey(invoice);
+      if (key === null) return;
+      own.set(key, (own.get(key) ?? 0) + 1);
+      total.set(key, (total.get(key) ?? 0) + 1);
+    });
+    perRecord.push(own);
+  }
+  const byId = new Map<string, DuplicateCheckResult>();
+  records.forEach((record, index) => {
+    let currentDuplicateCount = 0;
+    let historyDuplicateCount = 0;
+    for (const [key, count] of perRecord[index]) {
+      const all = total.get(key) ?? 0;
+      if (all >= 2) currentDuplicateCount += count;
+      if (all > count) historyDuplicateCount += count;
+    }
+    let groups: DuplicateGroup[] | null = null;
+    byId.set(record.id, {
+      currentDuplicateCount,
+      historyDuplicateCount,
+      get groups() {
+        groups ??= findDuplicates(record.result, record.sourceName, records, record.id).groups;
+        return groups;
+      },
+    });
+  });
+  return byId;
+}
+
 const WHITESPACE = /\s+/gu;
 
 function present(text: string | null | undefined): text is string {

@@ -1,0 +1,152 @@
+// Speed of the page in the real window, with histories written straight into its
+// storage: (a) a record of 5,000 invoices: from selecting it to the list painted, and
+// from a sort click to the repaint; (b) a history of 200 records of 50 invoices each:
+// from the page's start to the sidebar painted with every badge, and from one more
+// analysis' last progress event to the sidebar painted with the new record.
+// Run through bench/page_bench.sh; figures are printed, nothing is asserted.
+import { test } from "node:test";
+import { closeProgram, makeInvoices, openProgram, scratch, answerDialogs, click, button } from "../tests/e2e/harness.mjs";
+
+const RUNS = Number(process.env.QV_BENCH_RUNS ?? 5);
+// QV_BENCH_ONLY=a or =b runs one of the two.
+const only = (name) => !process.env.QV_BENCH_ONLY || process.env.QV_BENCH_ONLY === name;
+
+function invoice(r, i, numberOf) {
+  const n = numberOf(i);
+  return {
+    file_path: `/发票/记录${r}/第${i}张.pdf`, file_name: `第${i}张-${(i * 7919) % 1000}.pdf`,
+    amount: i % 17 === 0 ? null : 100 + ((i * 37) % 5000) + 0.5, match_type: null, error: null, needs_review: i % 17 === 0,
+    invoice_number: n, buyer_name: i % 9 === 0 ? "上海另一家贸易有限公司" : "北京某某科技有限公司",
+    buyer_tax_id: i % 9 === 0 ? "91310000MA1FL9ZZ9Z" : "91110108MA01XY5K3P",
+    category: ["办公用品", "餐饮服务", "信息技术服务", "运输服务", null][i % 5],
+  };
+}
+
+function record(id, invoiceCount, numberOf, timestamp) {
+  const folders = [];
+  for (let f = 0; f < Math.ceil(invoiceCount / 100); f++) {
+    const invoices = [];
+    for (let i = f * 100; i < Math.min(invoiceCount, (f + 1) * 100); i++) invoices.push(invoice(id, i, numberOf));
+    const total = invoices.reduce((s, x) => s + (x.amount ?? 0), 0);
+    const failed = invoices.filter((x) => x.amount === null).length;
+    folders.push({ folder_path: `/发票/${id}/${f}`, folder_name: `文件夹${f}`, total_amount: total, file_count: invoices.length,
+      success_count: invoices.length - failed, failed_count: failed, invoices });
+  }
+  const all = folders.flatMap((f) => f.invoices);
+  const failed = all.filter((x) => x.amount === null).length;
+  return { id, timestamp, sourceType: "folder", sourcePath: `/发票/${id}`, sourceName: id,
+    result: { root_path: `/发票/${id}`, folders, grand_total: folders.reduce((s, f) => s + f.total_amount, 0),
+      total_files: all.length, total_success: all.length - failed, total_failed: failed, skipped_files: [], total_skipped: 0 } };
+}
+
+async function withStoredHistory(records, buyers, measure) {
+  const dataDir = scratch("bench-data-");
+  let program = await openProgram(dataDir);
+  await program.driver.executeScript(
+    `localStorage.setItem("quorvane-history", JSON.stringify({ version: 1, records: arguments[0] }));
+     localStorage.setItem("quorvane-buyer-settings", JSON.stringify({ version: 1, buyers: arguments[1] }));`,
+    records, buyers);
+  await closeProgram(program);
+  program = await openProgram(dataDir);
+  try {
+    return await measure(program);
+  } finally {
+    await closeProgram(program);
+  }
+}
+
+// Milliseconds from `start` (a script run in the page, given `t0`) until `ready()`
+// holds and the frame after it has been painted.
+function timeToPaint(driver, startScript, readyScript) {
+  return driver.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const ready = () => (${readyScript});
+    const t0 = performance.now();
+    (${startScript})();
+    const poll = () => ready() ? requestAnimationFrame(() => setTimeout(() => done(performance.now() - t0), 0)) : requestAnimationFrame(poll);
+    poll();`);
+}
+
+function summary(name, values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const median = sorted[Math.floor(sorted.length / 2)];
+  console.log(`${name}: median ${median.toFixed(0)} ms, min ${sorted[0].toFixed(0)} ms, max ${sorted.at(-1).toFixed(0)} ms (${values.map((v) => v.toFixed(0)).join(", ")})`);
+}
+
+const buyers = [{ id: "b1", name: "北京某某科技有限公司", taxId: "91110108MA01XY5K3P" }];
+
+test("(a) a record of 5,000 invoices", { skip: !only("a") }, async () => {
+  const big = record("五千张", 5000, (i) => `2511200000${String(i).padStart(10, "0")}`, 1765700000000);
+  const small = record("十张", 10, (i) => `2511299999${String(i).padStart(10, "0")}`, 1765700001000);
+  const select = [];
+  const sort = [];
+  await withStoredHistory([small, big], buyers, async ({ driver }) => {
+    const card = (title) => `[...document.querySelectorAll('ul[aria-label="历史记录"] div[role="group"]')].find((g) => g.getAttribute("aria-label") === "${title}")`;
+    const rows = `document.querySelectorAll('table[aria-label="发票列表"] tbody tr').length`;
+    for (let run = 0; run < RUNS; run++) {
+      select.push(await timeToPaint(driver, `() => ${card("五千张")}.click()`, `${rows} >= 5000`));
+      // A sort by amount, then back by file name: the header's arrow moves in the
+      // same commit as the rows.
+      const headerButton = (label) =>
+        `[...document.querySelectorAll('table[aria-label="发票列表"] thead button')].find((b) => b.textContent.startsWith("${label}"))`;
+      for (const header of ["金额", "文件名"]) {
+        sort.push(await timeToPaint(driver, `() => ${headerButton(header)}.click()`, `${headerButton(header)}.textContent.endsWith("↑")`));
+      }
+      await timeToPaint(driver, `() => ${card("十张")}.click()`, `${rows} < 100`);
+    }
+  });
+  summary("select the 5,000-invoice record -> list painted", select);
+  summary("sort click -> list repainted", sort);
+});
+
+test("(b) a history of 200 records of 50 invoices each", { skip: !only("b") }, async () => {
+  // Neighbouring records share a fifth of their numbers, so every record has badges.
+  const records = [];
+  for (let r = 0; r < 200; r++) {
+    records.push(record(`记录${r}`, 50, (i) => `2511200000${String(r * 40 + i).padStart(10, "0")}`, 1765700000000 - r * 60000));
+  }
+  const start = [];
+  const add = [];
+  const folder = makeInvoices(1);
+  await withStoredHistory(records, buyers, async (program) => {
+    const { driver } = program;
+    const badges = `document.querySelectorAll('ul[aria-label="历史记录"] > li').length === 200 &&
+      [...document.querySelectorAll('ul[aria-label="历史记录"] > li')].every((li) => /张重复/.test(li.textContent) && /买方不匹配/.test(li.textContent))`;
+    for (let run = 0; run < RUNS; run++) {
+      await driver.navigate().refresh();
+      // From the document's start (time origin) to the painted sidebar: measured
+      // after load, so a sidebar already complete then counts at that moment.
+      start.push(await driver.executeAsyncScript(`
+        const done = arguments[arguments.length - 1];
+        const ready = () => (${badges});
+        const poll = () => ready() ? requestAnimationFrame(() => setTimeout(() => done(performance.now()), 0)) : requestAnimationFrame(poll);
+        poll();`));
+    }
+    for (let run = 0; run < RUNS; run++) {
+      const count = 200 + run;
+      await click(driver, button("新建分析"));
+      answerDialogs(program, folder);
+      const measured = driver.executeAsyncScript(`
+        const done = arguments[arguments.length - 1];
+        const internals = window.__QUORVANE_INTERNALS__;
+        let t0 = 0;
+        const handler = internals.transformCallback(() => { t0 = performance.now(); });
+        const ready = () => t0 > 0 && document.querySelectorAll('ul[aria-label="历史记录"] > li').length === ${count + 1};
+        const poll = () => ready() ? requestAnimationFrame(() => setTimeout(() => done(performance.now() - t0), 0)) : requestAnimationFrame(poll);
+        // The session runs one command at a time, so the script starts the analysis itself.
+        internals.invoke("plugin:event|listen", { event: "analysis-progress", target: { kind: "Any" }, handler }).then(() => {
+          [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent.includes("选择文件夹")).click();
+          // With a buyer configured, the buyer selection comes first.
+          const confirm = () => {
+            const start = [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent === "开始分析");
+            if (start) start.click(); else requestAnimationFrame(confirm);
+          };
+          confirm();
+          poll();
+        });`);
+      add.push(await measured);
+    }
+  });
+  summary("page start -> sidebar with every badge painted (upper bound)", start);
+  summary("one more analysis: last progress event -> new record painted (includes analysing its PDF)", add);
+});
