@@ -47,11 +47,12 @@ async function withStoredHistory(records, buyers, measure) {
      localStorage.setItem("quorvane-buyer-settings", JSON.stringify({ version: 1, buyers: arguments[1] }));`,
     records, buyers);
   await closeProgram(program);
-  program = await openProgram(dataDir);
+  // The measurement may start the program anew; the last one started is ended here.
+  const session = { program: await openProgram(dataDir) };
   try {
-    return await measure(program);
+    return await measure(session);
   } finally {
-    await closeProgram(program);
+    await closeProgram(session.program);
   }
 }
 
@@ -73,18 +74,51 @@ function summary(name, values) {
   console.log(`${name}: median ${median.toFixed(0)} ms, min ${sorted[0].toFixed(0)} ms, max ${sorted.at(-1).toFixed(0)} ms (${values.map((v) => v.toFixed(0)).join(", ")})`);
 }
 
+// Runs one more folder analysis RUNS times from the sidebar: milliseconds from its last
+// progress event until the sidebar shows the new record painted.
+async function addRecords(program, folder, existing) {
+  const { driver } = program;
+  const times = [];
+    for (let run = 0; run < RUNS; run++) {
+    const count = existing + run;
+    await click(driver, button("新建分析"));
+    answerDialogs(program, folder);
+    const measured = driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      const internals = window.__QUORVANE_INTERNALS__;
+      let t0 = 0;
+      const handler = internals.transformCallback(() => { t0 = performance.now(); });
+      const ready = () => t0 > 0 && document.querySelectorAll('ul[aria-label="历史记录"] > li').length === ${count + 1};
+      const poll = () => ready() ? requestAnimationFrame(() => setTimeout(() => done(performance.now() - t0), 0)) : requestAnimationFrame(poll);
+      // The session runs one command at a time, so the script starts the analysis itself.
+      internals.invoke("plugin:event|listen", { event: "analysis-progress", target: { kind: "Any" }, handler }).then(() => {
+        [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent.includes("选择文件夹")).click();
+        // With a buyer configured, the buyer selection comes first.
+        const confirm = () => {
+          const start = [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent === "开始分析");
+          if (start) start.click(); else requestAnimationFrame(confirm);
+        };
+        confirm();
+        poll();
+      });`);
+    times.push(await measured);
+  }
+  return times;
+}
+
 const buyers = [{ id: "b1", name: "北京某某科技有限公司", taxId: "91110108MA01XY5K3P" }];
 
-test("(a) a record of 5,000 invoices", { skip: !only("a") }, async () => {
+test("(a) a record of 5,000 invoices", { skip: !only("a"), timeout: 900000 }, async () => {
   const big = record("五千张", 5000, (i) => `2511200000${String(i).padStart(10, "0")}`, 1765700000000);
   const small = record("十张", 10, (i) => `2511299999${String(i).padStart(10, "0")}`, 1765700001000);
   const select = [];
   const sort = [];
-  await withStoredHistory([small, big], buyers, async ({ driver }) => {
+  await withStoredHistory([small, big], buyers, async ({ program: { driver } }) => {
     const card = (title) => `[...document.querySelectorAll('ul[aria-label="历史记录"] div[role="group"]')].find((g) => g.getAttribute("aria-label") === "${title}")`;
-    const rows = `document.querySelectorAll('table[aria-label="发票列表"] tbody tr').length`;
+    // The total row counts the record's invoices; it is drawn in the same commit as the rows.
+    const shows = (n) => `(document.querySelector('table[aria-label="发票列表"] tfoot')?.textContent ?? "").includes("(${n} 项)")`;
     for (let run = 0; run < RUNS; run++) {
-      select.push(await timeToPaint(driver, `() => ${card("五千张")}.click()`, `${rows} >= 5000`));
+      select.push(await timeToPaint(driver, `() => ${card("五千张")}.click()`, shows(5000)));
       // A sort by amount, then back by file name: the header's arrow moves in the
       // same commit as the rows.
       const headerButton = (label) =>
@@ -92,14 +126,14 @@ test("(a) a record of 5,000 invoices", { skip: !only("a") }, async () => {
       for (const header of ["金额", "文件名"]) {
         sort.push(await timeToPaint(driver, `() => ${headerButton(header)}.click()`, `${headerButton(header)}.textContent.endsWith("↑")`));
       }
-      await timeToPaint(driver, `() => ${card("十张")}.click()`, `${rows} < 100`);
+      await timeToPaint(driver, `() => ${card("十张")}.click()`, shows(10));
     }
   });
   summary("select the 5,000-invoice record -> list painted", select);
   summary("sort click -> list repainted", sort);
 });
 
-test("(b) a history of 200 records of 50 invoices each", { skip: !only("b") }, async () => {
+test("(b) a history of 200 records of 50 invoices each", { skip: !only("b"), timeout: 900000 }, async () => {
   // Neighbouring records share a fifth of their numbers, so every record has badges.
   const records = [];
   for (let r = 0; r < 200; r++) {
@@ -107,46 +141,32 @@ test("(b) a history of 200 records of 50 invoices each", { skip: !only("b") }, a
   }
   const start = [];
   const add = [];
+  const addToShort = [];
   const folder = makeInvoices(1);
-  await withStoredHistory(records, buyers, async (program) => {
-    const { driver } = program;
+  await withStoredHistory(records, buyers, async (session) => {
     const badges = `document.querySelectorAll('ul[aria-label="历史记录"] > li').length === 200 &&
       [...document.querySelectorAll('ul[aria-label="历史记录"] > li')].every((li) => /张重复/.test(li.textContent) && /买方不匹配/.test(li.textContent))`;
+    const { driver } = session.program;
     for (let run = 0; run < RUNS; run++) {
+      // The page starts anew; from the document's start (its time origin) until the
+      // sidebar is complete, polled from the session as fast as it answers (a few ms
+      // a round), so the figure is an upper bound by that much.
+      const before = await driver.executeScript("return performance.timeOrigin;");
       await driver.navigate().refresh();
-      // From the document's start (time origin) to the painted sidebar: measured
-      // after load, so a sidebar already complete then counts at that moment.
-      start.push(await driver.executeAsyncScript(`
-        const done = arguments[arguments.length - 1];
-        const ready = () => (${badges});
-        const poll = () => ready() ? requestAnimationFrame(() => setTimeout(() => done(performance.now()), 0)) : requestAnimationFrame(poll);
-        poll();`));
+      for (;;) {
+        const [origin, now, ready] = await driver.executeScript(`return [performance.timeOrigin, performance.now(), ${badges}];`);
+        if (origin !== before && ready) {
+          start.push(now);
+          break;
+        }
+      }
     }
-    for (let run = 0; run < RUNS; run++) {
-      const count = 200 + run;
-      await click(driver, button("新建分析"));
-      answerDialogs(program, folder);
-      const measured = driver.executeAsyncScript(`
-        const done = arguments[arguments.length - 1];
-        const internals = window.__QUORVANE_INTERNALS__;
-        let t0 = 0;
-        const handler = internals.transformCallback(() => { t0 = performance.now(); });
-        const ready = () => t0 > 0 && document.querySelectorAll('ul[aria-label="历史记录"] > li').length === ${count + 1};
-        const poll = () => ready() ? requestAnimationFrame(() => setTimeout(() => done(performance.now() - t0), 0)) : requestAnimationFrame(poll);
-        // The session runs one command at a time, so the script starts the analysis itself.
-        internals.invoke("plugin:event|listen", { event: "analysis-progress", target: { kind: "Any" }, handler }).then(() => {
-          [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent.includes("选择文件夹")).click();
-          // With a buyer configured, the buyer selection comes first.
-          const confirm = () => {
-            const start = [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent === "开始分析");
-            if (start) start.click(); else requestAnimationFrame(confirm);
-          };
-          confirm();
-          poll();
-        });`);
-      add.push(await measured);
-    }
+    add.push(...(await addRecords(session.program, folder, 200)));
+  });
+  await withStoredHistory(records.slice(0, 1), buyers, async (session) => {
+    addToShort.push(...(await addRecords(session.program, folder, 1)));
   });
   summary("page start -> sidebar with every badge painted (upper bound)", start);
   summary("one more analysis: last progress event -> new record painted (includes analysing its PDF)", add);
+  summary("the same with a history of one record (what does not depend on the history)", addToShort);
 });

@@ -146,8 +146,9 @@ describe("the left pane with records", () => {
     await screenshot(driver, "sidebar-remark-editor");
     await editor.sendKeys(Key.ENTER);
     await driver.wait(until.elementLocated(By.xpath("//div[@role='group' and @aria-label='三月报销']")), 5000);
-    const stored = await driver.executeScript(`return JSON.parse(localStorage.getItem("quorvane-history")).records.map((r) => r.remark ?? null);`);
-    assert.deepEqual(stored, [null, "三月报销", null]);
+    // The history is written once the change is on screen.
+    const remarks = () => driver.executeScript(`return JSON.parse(localStorage.getItem("quorvane-history")).records.map((r) => r.remark ?? null);`);
+    await driver.wait(async () => JSON.stringify(await remarks()) === JSON.stringify([null, "三月报销", null]), 5000);
   });
 
   test("a delete follows the answer of the native question", async () => {

@@ -4,9 +4,9 @@
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { AppLayout } from "../components/AppLayout";
 import { Modal } from "../components/Modal";
-import { buyersOfRecord, checkBuyerMismatch } from "../lib/checks";
+import { buyersOfRecord } from "../lib/checks";
 import { useToast } from "../lib/toast";
-import type { BuyerMismatchResult, DuplicateCheckResult } from "../lib/types";
+import type { DuplicateCheckResult } from "../lib/types";
 import { DropOverlay, NewAnalysisDialog, useAnalysisFlow } from "../features/analysis";
 import { BuyerSelectionDialog, BuyerSettingsDialog, useBuyerSettings } from "../features/buyers";
 import { ChangelogDialog } from "../features/changelog";
@@ -15,6 +15,7 @@ import { ContactServicePanel, SidebarMenu, useWelcomeGuide, WelcomeGuide } from 
 import { Sidebar, useBatchDelete, useHistory } from "../features/history";
 import { UpdateDialog, useUpdater } from "../features/update";
 import { MainPanel } from "./MainPanel";
+import { useBuyerResults } from "./useBuyerResults";
 import { useDuplicateResults } from "./useDuplicateResults";
 
 export default function App() {
@@ -56,15 +57,7 @@ function AppContent() {
 
   const getDuplicateResult = useDuplicateResults(records);
 
-  const buyerResults = useMemo(() => {
-    const byId = new Map<string, BuyerMismatchResult>();
-    if (!hasBuyerConfig) return byId;
-    for (const record of records) {
-      const checkedAgainst = buyersOfRecord(record, buyers);
-      if (checkedAgainst.length > 0) byId.set(record.id, checkBuyerMismatch(record.result, record.sourceName, checkedAgainst));
-    }
-    return byId;
-  }, [records, buyers, hasBuyerConfig]);
+  const buyerResults = useBuyerResults(records, buyers, hasBuyerConfig);
 
   const getBuyerMismatchResult = useCallback((id: string) => buyerResults.get(id) ?? null, [buyerResults]);
 

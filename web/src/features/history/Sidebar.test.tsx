@@ -10,6 +10,7 @@ import { useToast } from "../../lib/toast";
 import type { BuyerMismatchResult, DuplicateCheckResult, HistoryRecord } from "../../lib/types";
 import { folder, invoice, numbered, record, result } from "../../test/builders";
 import { demoValue, renderWithDemo } from "../../test/render";
+import { afterPaint } from "../../test/frames";
 import { Sidebar, type SidebarProps } from "./Sidebar";
 import { useBatchDelete } from "./useBatchDelete";
 import { useHistory } from "./useHistory";
@@ -228,6 +229,7 @@ describe("the remark editor", () => {
     await userEvent.keyboard("  报销完毕  {Enter}");
     expect(screen.queryByRole("textbox")).not.toBeInTheDocument();
     expect(card("报销完毕")).toHaveTextContent("一月");
+    await afterPaint();
     expect(JSON.parse(localStorage.getItem("quorvane-history")!).records[0].remark).toBe("报销完毕");
   });
 
@@ -236,6 +238,7 @@ describe("the remark editor", () => {
     await userEvent.click(within(card("差旅")).getByRole("button", { name: "编辑备注" }));
     await userEvent.keyboard("   {Enter}");
     expect(card("一月")).toBeInTheDocument();
+    await afterPaint();
     expect(JSON.parse(localStorage.getItem("quorvane-history")!).records[0]).not.toHaveProperty("remark");
   });
 
@@ -258,6 +261,7 @@ describe("the remark editor", () => {
     expect(screen.queryByRole("textbox")).not.toBeInTheDocument();
     expect(card("一月报销")).not.toHaveAttribute("aria-current");
     expect(card("二月")).toHaveAttribute("aria-current", "true");
+    await afterPaint();
     expect(JSON.parse(localStorage.getItem("quorvane-history")!).records[0].remark).toBe("一月报销");
   });
 });
@@ -311,6 +315,7 @@ describe("edit mode and the batch delete", () => {
 
     expect(dialog.ask).toHaveBeenCalledWith("确定要删除选中的 2 条记录吗？", { title: "确认批量删除", kind: "warning" });
     expect(screen.getAllByRole("group").map((g) => g.getAttribute("aria-label"))).toEqual(["b"]);
+    await afterPaint();
     expect(storedIds()).toEqual(["b"]);
     expect(toast.success).toHaveBeenCalledWith("已删除 2 条记录");
     expect(screen.getByRole("button", { name: "新建分析" })).toBeInTheDocument();

@@ -138,7 +138,7 @@ export function Sidebar({
         {n === 0 ? (
           <p className="py-10 text-center text-sm text-gray-400">暂无历史记录</p>
         ) : (
-          <ul aria-label="历史记录" className="space-y-2">
+          <ul aria-label="历史记录" className="flex flex-col gap-2">
             {records.map((record) => (
               <HistoryRow
                 key={record.id}
@@ -239,7 +239,8 @@ const HistoryRow = memo(function HistoryRow({
   const onUpdateRemark = useCallback((remark: string) => onUpdateRecordRemark(id, remark), [onUpdateRecordRemark, id]);
   const onToggleCheck = useCallback(() => onToggleSelect(id), [onToggleSelect, id]);
   return (
-    <li>
+    // Entries scrolled out of sight are not laid out, so a long history stays quick.
+    <li className="[contain-intrinsic-size:auto_88px] [content-visibility:auto]">
       <HistoryItem
         record={record}
         isSelected={isSelected}

@@ -4,6 +4,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { logger } from "../../lib/logger";
 import { useToast } from "../../lib/toast";
 import { numbered, record } from "../../test/builders";
+import { afterPaint } from "../../test/frames";
 import { useHistory } from "./useHistory";
 
 vi.mock("../../lib/toast", () => {
@@ -51,7 +52,7 @@ describe("useHistory", () => {
     expect(frames[frames.length - 1]).toEqual(["b", "a"]);
   });
 
-  it("adds a record first with a new id, the time and the base name, and saves it once", () => {
+  it("adds a record first with a new id, the time and the base name, and saves it once", async () => {
     storeHistory("old");
     const { result } = renderHistory();
     const writes = vi.spyOn(Storage.prototype, "setItem");
@@ -66,6 +67,7 @@ describe("useHistory", () => {
     expect(added.id).toMatch(/^1765800000000-[0-9a-z]{0,9}$/);
     expect(added).not.toHaveProperty("selectedBuyerIds");
     expect(result.current.records.map((r) => r.id)).toEqual([added.id, "old"]);
+    await afterPaint();
     expect(writes).toHaveBeenCalledTimes(1);
     expect(stored().map((r) => r.id)).toEqual([added.id, "old"]);
   });
@@ -83,7 +85,7 @@ describe("useHistory", () => {
     expect(result.current.records[0].selectedBuyerIds).toEqual(kept);
   });
 
-  it("applies quick changes one after another to the latest list", () => {
+  it("applies quick changes one after another to the latest list", async () => {
     storeHistory("c", "b", "a");
     const { result } = renderHistory();
     // One handle held from before the changes, as a pending operation would.
@@ -97,6 +99,18 @@ describe("useHistory", () => {
     });
     expect(result.current.records.map((r) => r.id)).toEqual([added.id, "a"]);
     expect(result.current.records[1].remark).toBe("已报销");
+    await afterPaint();
+    expect(stored().map((r) => r.id)).toEqual([added.id, "a"]);
+  });
+
+  it("writes a change that is not written yet when the page goes away", () => {
+    storeHistory("a");
+    const { result } = renderHistory();
+    let added!: { id: string };
+    act(() => {
+      added = result.current.addRecord(numbered(["5"]), "folder", "/新");
+    });
+    window.dispatchEvent(new Event("pagehide"));
     expect(stored().map((r) => r.id)).toEqual([added.id, "a"]);
   });
 
@@ -112,13 +126,15 @@ describe("useHistory", () => {
     expect(result.current.records.map((r) => r.id)).toEqual([added.id, "b"]);
   });
 
-  it("sets a remark and removes it again with an empty text", () => {
+  it("sets a remark and removes it again with an empty text", async () => {
     storeHistory("a");
     const { result } = renderHistory();
     act(() => result.current.updateRecordRemark("a", "三月差旅"));
+    await afterPaint();
     expect(stored()[0].remark).toBe("三月差旅");
     act(() => result.current.updateRecordRemark("a", ""));
     expect(result.current.records[0]).not.toHaveProperty("remark");
+    await afterPaint();
     expect(stored()[0]).not.toHaveProperty("remark");
   });
 
@@ -138,7 +154,7 @@ describe("useHistory", () => {
     it.each([
       ["full", new DOMException("quota", "QuotaExceededError"), "存储空间已满"],
       ["unavailable", new DOMException("The operation is insecure.", "SecurityError"), "The operation is insecure."],
-    ])("keeps the change on screen, logs it and tells the user why (%s)", (_case, failure, reason) => {
+    ])("keeps the change on screen, logs it and tells the user why (%s)", async (_case, failure, reason) => {
       storeHistory("a");
       const { result } = renderHistory();
       vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
@@ -151,6 +167,7 @@ describe("useHistory", () => {
       });
 
       expect(result.current.records.map((r) => r.sourceName)).toEqual(["大批量", "a"]);
+      await afterPaint();
       expect(logged).toHaveBeenCalledWith("Failed to save history to localStorage", failure);
       expect(toast.error).toHaveBeenCalledTimes(1);
       const notice = vi.mocked(toast.error).mock.calls[0][0];
@@ -160,7 +177,7 @@ describe("useHistory", () => {
       expect(stored().map((r) => r.id)).toEqual(["a"]);
     });
 
-    it("saves everything kept in memory once room has been made", () => {
+    it("saves everything kept in memory once room has been made", async () => {
       storeHistory("a", "b");
       const { result } = renderHistory();
       const setItem = vi.spyOn(Storage.prototype, "setItem").mockImplementationOnce(() => {
@@ -171,7 +188,9 @@ describe("useHistory", () => {
       act(() => {
         added = result.current.addRecord(numbered(["1"]), "folder", "/新");
       });
+      await afterPaint();
       act(() => result.current.deleteRecord("b"));
+      await afterPaint();
       expect(setItem).toHaveBeenCalledTimes(2);
       expect(toast.error).toHaveBeenCalledTimes(1);
       expect(stored().map((r) => r.id)).toEqual([added.id, "a"]);

@@ -35,15 +35,42 @@ export function useHistory(): HistoryApi {
     setRecords(stored);
   }, []);
 
-  const commit = useCallback(
-    (next: HistoryRecord[]) => {
-      latest.current = next;
-      setRecords(next);
-      const outcome = saveHistory(next);
-      if (!outcome.ok) toast.error(historySaveFailureNotice(outcome.error));
-    },
-    [toast],
-  );
+  // The list a change produced and that is not written yet. It is written once the
+  // change is on screen (the whole list is a large text), and at the latest when the
+  // page goes away.
+  const unsaved = useRef<HistoryRecord[] | null>(null);
+  const flush = useCallback(() => {
+    const list = unsaved.current;
+    if (list === null) return;
+    unsaved.current = null;
+    const outcome = saveHistory(list);
+    if (!outcome.ok) toast.error(historySaveFailureNotice(outcome.error));
+  }, [toast]);
+
+  useEffect(() => {
+    if (unsaved.current === null) return;
+    // After the frame that shows the change has been drawn.
+    let timer = 0;
+    const frame = requestAnimationFrame(() => {
+      timer = window.setTimeout(flush, 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      window.clearTimeout(timer);
+      flush();
+    };
+  }, [records, flush]);
+
+  useEffect(() => {
+    window.addEventListener("pagehide", flush);
+    return () => window.removeEventListener("pagehide", flush);
+  }, [flush]);
+
+  const commit = useCallback((next: HistoryRecord[]) => {
+    latest.current = next;
+    unsaved.current = next;
+    setRecords(next);
+  }, []);
 
   const addRecord = useCallback(
     (result: BatchResult, sourceType: SourceType, sourcePath: string, selectedBuyerIds?: string[]) => {

@@ -1,5 +1,7 @@
 // The invoices grouped by category, largest total first. Only open groups render their
 // rows; which groups are open is kept by category name while the view stays shown.
+import { SpacerRow } from "../../components/SpacerRow";
+import { useRowWindow } from "../../lib/rowWindow";
 import { memo, useCallback, useMemo, useState } from "react";
 import { formatCurrency } from "../../lib/format";
 import { useInvoiceFlags, type InvoiceFlags } from "../../lib/invoiceFlags";
@@ -129,17 +131,28 @@ const CategoryGroupCard = memo(function CategoryGroupCard({ group, isOpen, onTog
                 ))}
               </tr>
             </thead>
-            <tbody>
-              {group.invoices.map((row, i) => (
-                <CategoryRow key={i} row={row} position={i + 1} flags={flags} sourceType={sourceType} />
-              ))}
-            </tbody>
+            <GroupRows rows={group.invoices} flags={flags} sourceType={sourceType} />
           </table>
         </div>
       )}
     </section>
   );
 });
+
+function GroupRows({ rows, flags, sourceType }: { rows: InvoiceRow[]; flags: InvoiceFlags; sourceType: SourceType }) {
+  const view = useRowWindow<HTMLTableSectionElement>(rows.length);
+  const drawn = [];
+  for (let i = view.start; i < view.end; i++) {
+    drawn.push(<CategoryRow key={i} row={rows[i]} position={i + 1} flags={flags} sourceType={sourceType} />);
+  }
+  return (
+    <tbody ref={view.ref}>
+      <SpacerRow height={view.before} columns={GROUP_HEADERS.length} />
+      {drawn}
+      <SpacerRow height={view.after} columns={GROUP_HEADERS.length} />
+    </tbody>
+  );
+}
 
 interface CategoryRowProps {
   row: InvoiceRow;

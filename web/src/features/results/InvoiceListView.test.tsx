@@ -177,6 +177,21 @@ describe("InvoiceListView", () => {
     for (const button of buttons) expect(button).toBeDisabled();
   });
 
+  it.each([
+    [200, 200],
+    [1000, 39],
+  ])("of %i invoices draws %i rows, spacers standing in for the rest", (count, drawn) => {
+    const many = [folder("多", Array.from({ length: count }, (_, i) => invoice({ file_name: `${String(i).padStart(4, "0")}.pdf` })))];
+    const { container } = renderWithDemo(listView({ folders: many }));
+    expect(bodyRows()).toHaveLength(drawn);
+    expect(fileNames()[0]).toBe("0000.pdf");
+    const spacers = [...container.querySelectorAll<HTMLElement>("tbody tr[data-spacer]")];
+    // The undrawn rows keep their place: the table is as tall as with every row.
+    expect(spacers.reduce((sum, row) => sum + parseFloat(row.style.height), 0)).toBe((count - drawn) * 41);
+    const [, , foot] = screen.getAllByRole("rowgroup");
+    expect(within(foot).getAllByRole("cell")[0]).toHaveTextContent(`总计 (${count} 项)`);
+  });
+
   it("shows 暂无发票数据 in place of the table for a record without invoices", () => {
     renderWithDemo(listView({ folders: [folder("空", [])] }));
     expect(screen.getByText("暂无发票数据")).toBeInTheDocument();

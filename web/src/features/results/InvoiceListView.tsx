@@ -24,6 +24,8 @@ import type {
   SortField,
   SourceType,
 } from "../../lib/types";
+import { SpacerRow } from "../../components/SpacerRow";
+import { useRowWindow } from "../../lib/rowWindow";
 import { EmptyResultCard } from "./EmptyResultCard";
 import { buildListColumns, isDuplicateRow, LIST_COLUMN_ALIGN, SORTABLE_COLUMNS } from "./listColumns";
 import { pinnedColumnStyle } from "./pinnedColumnStyle";
@@ -99,9 +101,11 @@ export function InvoiceListView({
     [headers],
   );
 
+  const tableRows = table.getRowModel().rows;
+  const view = useRowWindow<HTMLTableSectionElement>(tableRows.length);
+
   if (rows.length === 0) return <EmptyResultCard />;
 
-  const tableRows = table.getRowModel().rows;
   const tableWidth = table.getTotalSize();
 
   return (
@@ -138,12 +142,14 @@ export function InvoiceListView({
             })}
           </tr>
         </thead>
-        <tbody>
-          {tableRows.map((row) => (
+        <tbody ref={view.ref}>
+          <SpacerRow height={view.before} columns={leafColumns.length} />
+          {tableRows.slice(view.start, view.end).map((row) => (
             // Rows are keyed by position: a sort then changes the contents of the rows in
             // place, which the web view lays out far faster than rows moved around.
             <ListRow key={row.index} row={row} isDuplicate={isDuplicateRow(row.original, flags)} cellStyles={cellStyles} />
           ))}
+          <SpacerRow height={view.after} columns={leafColumns.length} />
         </tbody>
         <tfoot>
           <tr className="bg-blue-50">

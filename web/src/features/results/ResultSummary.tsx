@@ -23,10 +23,18 @@ interface FigureProps {
   valueClass: string;
 }
 
+// Large amounts take a smaller type rather than being cut off.
+function sizeOf(value: string | number): string {
+  const length = String(value).length;
+  if (length <= 10) return "text-2xl";
+  if (length <= 14) return "text-xl";
+  return "text-lg";
+}
+
 function Figure({ value, caption, valueClass }: FigureProps) {
   return (
     <div className="min-w-0 rounded-xl bg-gray-50 px-4 py-3 text-center">
-      <div className={`truncate text-2xl font-bold tabular-nums ${valueClass}`}>{value}</div>
+      <div className={`font-bold break-all tabular-nums ${sizeOf(value)} ${valueClass}`}>{value}</div>
       <div className="mt-1 text-xs text-gray-500">{caption}</div>
     </div>
   );
