@@ -218,6 +218,8 @@ function xpathLiteral(text) {
 export async function click(driver, locator, timeout = 10000) {
   const element = await driver.wait(until.elementLocated(locator), timeout);
   await driver.wait(until.elementIsEnabled(element), timeout);
+  // As a person would scroll a column or a row into sight before clicking it.
+  await driver.executeScript(`arguments[0].scrollIntoView({ block: "nearest", inline: "center" });`, element);
   await element.click();
   return element;
 }
@@ -238,11 +240,15 @@ export async function recordNotices(driver) {
     if (window.__e2eNotices) { window.__e2eNotices.length = 0; return; }
     const seen = [];
     window.__e2eNotices = seen;
+    // Notices at the top stack newest first, so those that arrive together are
+    // taken bottom up to keep the order in which they were shown.
     const note = () => {
+      const fresh = [];
       for (const el of document.querySelectorAll('[role="status"]')) {
         const text = el.textContent.trim();
-        if (text && !el.__e2eSeen) { el.__e2eSeen = true; seen.push(text); }
+        if (text && !el.__e2eSeen) { el.__e2eSeen = true; fresh.push(text); }
       }
+      seen.push(...fresh.reverse());
     };
     new MutationObserver(note).observe(document.body, { childList: true, subtree: true, characterData: true });
     note();`);
@@ -253,15 +259,20 @@ export async function notices(driver) {
 }
 
 export async function waitForNotice(driver, text, timeout = 30000) {
-  await driver.wait(async () => (await notices(driver)).some((n) => n.includes(text)), timeout, `notice "${text}"`);
+  try {
+    await driver.wait(async () => (await notices(driver)).some((n) => n.includes(text)), timeout);
+  } catch (error) {
+    throw new Error(`no notice "${text}" among ${JSON.stringify(await notices(driver))}: ${error}`);
+  }
 }
 
 // ---- the history ----------------------------------------------------------------
 
-/** The sidebar's entries: title, badges and totals as shown. */
+/** The sidebar's entries: title, badges and totals, one text each, pieces separated by spaces. */
 export async function historyEntries(driver) {
   return driver.executeScript(`
-    return [...document.querySelectorAll('ul[aria-label="历史记录"] > li')].map((li) => li.innerText.replace(/\\s+/g, " ").trim());`);
+    return [...document.querySelectorAll('ul[aria-label="历史记录"] > li')].map((li) =>
+      [...li.querySelectorAll("*")].filter((e) => e.children.length === 0).map((e) => e.textContent.trim()).filter(Boolean).join(" "));`);
 }
 
 /** The sidebar's entries by their titles (remark or source name), newest first. */

@@ -83,21 +83,25 @@ describe("the page at start", () => {
 
   test("opens no context menu and no developer tools, while other keys reach a text field", async () => {
     const { driver } = program;
-    await click(driver, button("菜单"));
-    await click(driver, By.xpath("//*[@role='menuitem'][contains(., '购买方设置')]"));
-    await click(driver, By.xpath("//button[contains(., '添加购买方')]"));
-    const name = await driver.findElement(By.css("input[aria-label='购买方名称']"));
     await driver.executeScript(`
       window.__e2eKeys = [];
       const note = (e) => window.__e2eKeys.push([e.type, e.key, e.ctrlKey, e.shiftKey, e.defaultPrevented]);
       window.addEventListener("contextmenu", note);
       window.addEventListener("keydown", note);`);
-    await driver.actions().contextClick(name).perform();
-    await driver.actions().contextClick(await driver.findElement(By.css("aside"))).perform();
+    await click(driver, button("菜单"));
+    await click(driver, By.xpath("//*[@role='menuitem'][contains(., '购买方设置')]"));
+    await click(driver, By.xpath("//button[contains(., '添加购买方')]"));
+    const name = await driver.findElement(By.css("input[aria-label='购买方名称']"));
+    await name.sendKeys("甲公司");
     await name.sendKeys(Key.F12);
     await name.sendKeys(Key.chord(Key.CONTROL, Key.SHIFT, "i"));
     await name.sendKeys(Key.chord(Key.CONTROL, "i"));
-    await name.sendKeys("甲公司");
+    assert.equal(await driver.executeScript("return arguments[0].value;", name), "甲公司");
+    // Right clicks last: the driver types no text after one.
+    await driver.actions().contextClick(name).perform();
+    await click(driver, button("取消"));
+    await click(driver, By.xpath("//div[@role='dialog']//button[@aria-label='关闭']"));
+    await driver.actions().contextClick(await driver.findElement(By.css("aside"))).perform();
     const seen = await driver.executeScript("return window.__e2eKeys;");
     const of = (type, key, ctrl, shift) => seen.filter((e) => e[0] === type && e[1].toLowerCase() === key.toLowerCase() && e[2] === ctrl && e[3] === shift);
     assert.equal(seen.filter((e) => e[0] === "contextmenu").length, 2);
@@ -105,10 +109,7 @@ describe("the page at start", () => {
     assert.deepEqual(of("keydown", "F12", false, false).map((e) => e[4]), [true]);
     assert.deepEqual(of("keydown", "I", true, true).map((e) => e[4]), [true]);
     assert.deepEqual(of("keydown", "i", true, false).map((e) => e[4]), [false]);
-    assert.equal(await name.getAttribute("value"), "甲公司");
-    assert.equal((await driver.getWindowHandles()).length, 1);
-    await click(driver, button("取消"));
-    await click(driver, By.xpath("//div[@role='dialog']//button[@aria-label='关闭']"));
+    assert.equal((await driver.getAllWindowHandles()).length, 1);
   });
 });
 

@@ -4,7 +4,6 @@ import json
 import sys
 
 import openpyxl
-from openpyxl.utils import get_column_letter
 
 book = openpyxl.load_workbook(sys.argv[1])
 sheet = book.worksheets[0]
@@ -21,5 +20,10 @@ for row in sheet.iter_rows():
         cells.append([value, type(value).__name__])
         formats.append(cell.number_format)
     rows.append(cells)
-widths = [sheet.column_dimensions[get_column_letter(i)].width for i in range(1, sheet.max_column + 1)]
+# Neighbouring columns of one width may be stored as one range of columns.
+widths = [None] * sheet.max_column
+for dimension in sheet.column_dimensions.values():
+    for column in range(dimension.min, dimension.max + 1):
+        if column <= sheet.max_column:
+            widths[column - 1] = dimension.width
 print(json.dumps({"sheets": book.sheetnames, "rows": rows, "widths": widths, "formats": formats}, ensure_ascii=False))

@@ -163,24 +163,26 @@ describe("the main road", () => {
       await click(driver, DIALOG_FOLDER_BUTTON);
       await waitForText(driver, "选择本次分析要匹配的购买方。取消全选表示不做购买方匹配检查。");
       await waitForText(driver, "已选 2/2");
-      if (round === 1) {
-        // Only the company is checked against this time.
-        await click(driver, By.xpath("//div[@role='dialog']//*[contains(., '上海另一家贸易有限公司')][@role='checkbox' or self::li or self::label][last()]"));
+      if (round === 2) {
+        // Checked against the company alone this time: the other buyer's invoice
+        // is flagged.
+        await click(driver, By.xpath("//div[@role='dialog']//li[contains(., '上海另一家贸易有限公司')]"));
         await waitForText(driver, "已选 1/2");
         await screenshot(driver, "dialog-buyer-selection");
       }
       await click(driver, button("开始分析"));
       await waitForRecords(driver, 2 + round);
-      await waitForNotice(driver, "购买方不匹配");
       const expected = ["分析完成！共 5 个发票，总金额 ¥37,488.50"];
-      if (round === 2) expected.push("发现 4 组重复发票，请检查");
-      expected.push("发现 1 个发票购买方不匹配，请检查");
+      if (round === 2) expected.push("发现 4 组重复发票，请检查", "发现 1 个发票购买方不匹配，请检查");
+      await waitForNotice(driver, expected.at(-1));
       await sleep(300);
       assert.deepEqual(await notices(driver), expected);
     }
     const stored = await driver.executeScript(`return JSON.parse(localStorage.getItem("quorvane-history")).records.map((r) => r.selectedBuyerIds?.length ?? 0);`);
-    assert.deepEqual(stored.slice(0, 2), [1, 1]);
-    assert.match((await historyEntries(driver))[0], /1 买方不匹配 1 待核对/);
+    assert.deepEqual(stored.slice(0, 2), [1, 2]);
+    const [checkedAgainstOne, checkedAgainstBoth] = await historyEntries(driver);
+    assert.match(checkedAgainstOne, /1 买方不匹配 1 待核对/);
+    assert.doesNotMatch(checkedAgainstBoth, /买方不匹配/);
   });
 
   test("the result shows its summary, skipped files, badges and the mismatch", async () => {
@@ -239,9 +241,9 @@ describe("the main road", () => {
     await click(driver, button("分类"));
     assert.equal((await driver.findElements(containing("导出 Excel", "button"))).length, 0, "no export in the category view");
     const heads = await textsOf(driver, "button[aria-expanded]");
-    const groups = heads.filter((h) => /张\)/.test(h)).map((h) => h.replace(/\s+/g, " "));
+    const groups = heads.filter((h) => /张\)/.test(h));
     assert.deepEqual(
-      groups.map((g) => g.replace(/^▶\s*/, "").split(" (")[0]),
+      groups.map((g) => g.replace(/^▶/, "").split("(")[0].trim()),
       ["信息技术服务", "办公用品", "餐饮服务", "其他"],
     );
     await click(driver, button("全部展开"));
@@ -357,7 +359,8 @@ describe("the main road", () => {
     const shipped = [...readFileSync(join(process.cwd(), "CHANGELOG.md"), "utf8").matchAll(/^## \[(\d+\.\d+\.\d+)\]/gm)].map((m) => `v${m[1]}`);
     await waitForText(driver, shipped[0]);
     const shown = await driver.executeScript(
-      `return [...document.querySelectorAll('[role="dialog"] *')].map((e) => e.childNodes.length === 1 && e.firstChild.nodeType === 3 ? e.textContent.trim() : "").filter((t) => /^v\\d+\\.\\d+\\.\\d+$/.test(t));`,
+      `return [...document.querySelectorAll('[role="dialog"] *')].filter((e) => e.children.length === 0)
+         .map((e) => e.textContent.trim()).filter((t) => /^v\\d+\\.\\d+\\.\\d+$/.test(t));`,
     );
     assert.deepEqual(shown, shipped);
     await screenshot(driver, "dialog-changelog");

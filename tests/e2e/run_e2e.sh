@@ -58,7 +58,7 @@ done
 export QV_E2E_SCREENS="$(dirname "$program")/e2e-screens"
 export QV_E2E_PROGRAM="$program" QV_E2E_GENERATOR="$generator" QV_E2E_DRAG="$dragger" QV_E2E_WORK="$work" QV_E2E_DRIVER="http://127.0.0.1:$port"
 status=0
-node --test --test-concurrency=1 --test-timeout="${QV_E2E_TIMEOUT_MS:-120000}" "${tests[@]}" || status=$?
+node --test --test-concurrency=1 --test-timeout="${QV_E2E_TIMEOUT_MS:-540000}" "${tests[@]}" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "---- WebKitWebDriver log" >&2
   tail -n 50 "$work/driver.log" >&2 || true

@@ -1,7 +1,7 @@
 // Writes the invoices of one record to an .xlsx workbook at a place the user picks.
 // Only writing is used of the spreadsheet library: one sheet, plain typed cells,
 // column widths, and no styles, frozen rows or filters.
-import ExcelJS from "exceljs";
+import type ExcelJS from "exceljs";
 import { dialog, fs } from "../../lib/shell";
 import type { InvoiceRow } from "../../lib/types";
 import { buildSheetRows, EXPORT_COLUMNS } from "./exportColumns";
@@ -13,8 +13,11 @@ export const SHEET_NAME = "发票明细";
  * The workbook of the rows. Texts, the empty ones included, are written as shared
  * strings, so an empty text is a real (empty) text cell and not a missing cell.
  */
-export function buildWorkbook(rows: readonly InvoiceRow[]): ExcelJS.Workbook {
-  const workbook = new ExcelJS.Workbook();
+export async function buildWorkbook(rows: readonly InvoiceRow[]): Promise<ExcelJS.Workbook> {
+  // The library is large and brings its own helpers onto the page, so it is loaded
+  // with the first export rather than with the page.
+  const { default: Excel } = await import("exceljs");
+  const workbook = new Excel.Workbook();
   const sheet = workbook.addWorksheet(SHEET_NAME);
   sheet.columns = EXPORT_COLUMNS.map((column) => ({ width: column.width }));
   for (const values of buildSheetRows(rows)) sheet.addRow(values);
@@ -36,7 +39,7 @@ export async function workbookBytes(workbook: ExcelJS.Workbook): Promise<Uint8Ar
  * A failure of building or writing is passed on as it came.
  */
 export async function exportToExcel(rows: readonly InvoiceRow[], sourceName: string): Promise<boolean> {
-  const workbook = buildWorkbook(rows);
+  const workbook = await buildWorkbook(rows);
   const path = await dialog.save({
     defaultPath: exportFileName(sourceName),
     filters: [{ name: "Excel 文件", extensions: ["xlsx"] }],
