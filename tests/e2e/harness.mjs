@@ -282,3 +282,15 @@ export async function historyTitles(driver) {
 }
 
 export { By, Key, until } from "selenium-webdriver";
+
+/**
+ * Ends the program and starts it again on the same storage, once its sidebar shows as
+ * many records as before; gives the new program and the sidebar as it was.
+ */
+export async function restartProgram(program) {
+  const before = { entries: await historyEntries(program.driver), titles: await historyTitles(program.driver) };
+  await closeProgram(program);
+  const again = await openProgram(program.dataDir);
+  await again.driver.wait(async () => (await historyEntries(again.driver)).length === before.entries.length, 15000);
+  return { program: again, before };
+}

@@ -7,7 +7,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync, readdirSync, readlinkSync } from "node:fs";
 import { join } from "node:path";
 import {
-  BUILD, GENERATOR, PROGRAM, REPO, WORK, endPrograms, invoke, makeSigningKey, makeTestCertificates, newFolder,
+  BUILD, GENERATOR, PROGRAM, REPO, WORK, endPrograms, endSession, invoke, makeSigningKey, makeTestCertificates, newFolder,
   openProgram, startDriver, startUpdateServer, writeUpdaterSettings,
 } from "./update_helpers.mjs";
 
@@ -81,16 +81,7 @@ describe("the Debian package", () => {
       driver = await openProgram(driverService.url, join(home, "quorvane"), dataDir);
     });
 
-    after(async () => {
-      try {
-        if (driver) await driver.quit();
-      } catch {
-        // the session ended with the program
-      }
-      if (dataDir) await endPrograms(dataDir);
-      if (driverService) await driverService.stop();
-      if (server) await server.close();
-    });
+    after(() => endSession({ driver, dataDir, driverService, server }));
 
     test("reads its change history and analyses a PDF with the PDFium beside it", async () => {
       const history = await invoke(driver, "get_changelog");

@@ -18,6 +18,7 @@ import {
   notices,
   openProgram,
   recordNotices,
+  restartProgram,
   scratch,
   screenshot,
   sleep,
@@ -215,12 +216,10 @@ describe("the left pane with records", () => {
   });
 
   test("records, buyers, the remark and demo mode survive a restart", async () => {
-    const entries = await historyEntries(program.driver);
-    const titles = await historyTitles(program.driver);
-    await closeProgram(program);
-    program = await openProgram(dataDir);
+    const restarted = await restartProgram(program);
+    program = restarted.program;
+    const { entries, titles } = restarted.before;
     const { driver } = program;
-    await driver.wait(async () => (await historyEntries(driver)).length === entries.length, 10000);
     assert.deepEqual(await historyEntries(driver), entries);
     // The newest record is shown again.
     const selected = await driver.findElement(By.xpath("//div[@role='group' and @aria-current='true']"));

@@ -24,6 +24,7 @@ import {
   notices,
   openProgram,
   recordNotices,
+  restartProgram,
   scratch,
   screenshot,
   sleep,
@@ -373,12 +374,10 @@ describe("the main road", () => {
   });
 
   test("after a restart the history, the shown record and the buyers are as they were", async () => {
-    const titles = await historyTitles(program.driver);
-    const entries = await historyEntries(program.driver);
-    await closeProgram(program);
-    program = await openProgram(dataDir);
+    const restarted = await restartProgram(program);
+    program = restarted.program;
+    const { entries, titles } = restarted.before;
     const { driver } = program;
-    await waitForRecords(driver, titles.length, 15000);
     assert.deepEqual(await historyTitles(driver), titles);
     assert.deepEqual(await historyEntries(driver), entries);
     const selected = await driver.findElement(By.xpath("//div[@role='group' and @aria-current='true']"));

@@ -11,7 +11,7 @@ import { join } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { button, click, containing, screenshot, waitForText } from "./harness.mjs";
 import {
-  REPO, WORK, endPrograms, hasChild, invoke, makeBundle, makeSigningKey, makeTestCertificates, newFolder, openProgram,
+  REPO, WORK, endPrograms, endSession, hasChild, invoke, makeBundle, makeSigningKey, makeTestCertificates, newFolder, openProgram,
   programsUsing, sign, snapshot, startDriver, startUpdateServer, unpackBundle, waitFor,
   writeUpdaterSettings,
 } from "./update_helpers.mjs";
@@ -85,16 +85,7 @@ describe("self-update from a local HTTPS server", () => {
     driver = await openProgram(driverService.url, join(installFolder, "quorvane"), dataDir);
   });
 
-  after(async () => {
-    try {
-      if (driver) await driver.quit();
-    } catch {
-      // the session ended with the program
-    }
-    if (dataDir) await endPrograms(dataDir);
-    if (driverService) await driverService.stop();
-    if (server) await server.close();
-  });
+  after(() => endSession({ driver, dataDir, driverService, server }));
 
   function manifest(platforms) {
     return { status: 200, body: { version: "v9.9.9", notes: "新版本说明", pub_date: "2026-12-01T10:00:00+08:00", platforms } };

@@ -225,3 +225,15 @@ export async function endPrograms(dataDir) {
 export function newFolder(prefix) {
   return mkdtempSync(join(WORK, prefix));
 }
+
+/** Ends what a test of this kind started: its session, its programs, driver and server. */
+export async function endSession({ driver, dataDir, driverService, server }) {
+  try {
+    if (driver) await driver.quit();
+  } catch {
+    // the session ended with the program
+  }
+  if (dataDir) await endPrograms(dataDir);
+  if (driverService) await driverService.stop();
+  if (server) await server.close();
+}

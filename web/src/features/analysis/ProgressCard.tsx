@@ -1,4 +1,5 @@
 // How far the running analysis has come, as the back end reports it.
+import { ProgressTrack } from "../../components/ProgressTrack";
 import type { ProgressPayload } from "../../lib/types";
 
 interface ProgressCardProps {
@@ -16,19 +17,7 @@ export function ProgressCard({ progress }: ProgressCardProps) {
         </span>
         <span className="font-semibold text-blue-600 tabular-nums">{shown}%</span>
       </div>
-      <div
-        role="progressbar"
-        aria-label="处理进度"
-        aria-valuemin={0}
-        aria-valuemax={100}
-        aria-valuenow={shown}
-        className="mt-3 h-3 w-full overflow-hidden rounded-full bg-gray-200"
-      >
-        <div
-          className="h-full rounded-full bg-blue-600 transition-all duration-300"
-          style={{ width: `${progress.percentage}%` }}
-        />
-      </div>
+      <ProgressTrack label="处理进度" percent={progress.percentage} shown={shown} className="mt-3" />
       <p className="mt-3 truncate text-sm text-gray-500" title={progress.current_file}>
         正在处理: {progress.current_file}
       </p>

@@ -1,5 +1,6 @@
 // The offered update and its installation: four views by status. There is no close
 // cross, and while the package downloads or installs the dialog offers no way out.
+import { ProgressTrack } from "../../components/ProgressTrack";
 import type { ReactNode } from "react";
 import { DialogLayer } from "../../components/DialogLayer";
 import { formatBytes } from "./formatBytes";
@@ -71,19 +72,7 @@ function ProgressBar({ progress }: { progress: DownloadProgress }) {
   const { downloaded, total, percent } = progress;
   return (
     <div className="mt-6">
-      <div
-        role="progressbar"
-        aria-label="下载进度"
-        aria-valuemin={0}
-        aria-valuemax={100}
-        aria-valuenow={percent}
-        className="h-3 w-full overflow-hidden rounded-full bg-gray-200"
-      >
-        <div
-          className="h-full rounded-full bg-gradient-to-r from-blue-500 to-blue-600 transition-all duration-300"
-          style={{ width: `${percent}%` }}
-        />
-      </div>
+      <ProgressTrack label="下载进度" percent={percent} shown={percent} />
       <p className="mt-2 text-center text-sm text-gray-600">
         <span className="font-semibold tabular-nums">{percent}%</span>
         {total ? (
