@@ -101,6 +101,7 @@ describe("the Debian package", () => {
       assert.deepEqual(await invoke(driver, "plugin:updater|check"), {
         ok: false,
         type: "string",
+        isError: false,
         error: 'None of the fallback platforms `["linux-x86_64-deb", "linux-x86_64"]` were found in the response '
           + "`platforms` object",
       });

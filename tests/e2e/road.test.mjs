@@ -358,7 +358,7 @@ describe("the main road", () => {
     await click(driver, button("菜单"));
     await click(driver, By.xpath("//*[@role='menuitem'][contains(., '更新记录')]"));
     const shipped = [...readFileSync(join(process.cwd(), "CHANGELOG.md"), "utf8").matchAll(/^## \[(\d+\.\d+\.\d+)\]/gm)].map((m) => `v${m[1]}`);
-    await waitForText(driver, shipped[0]);
+    await driver.wait(until.elementLocated(By.xpath(`//div[@role='dialog']//*[contains(., '${shipped.at(-1)}')]`)), 10000);
     const shown = await driver.executeScript(
       `return [...document.querySelectorAll('[role="dialog"] *')].filter((e) => e.children.length === 0)
          .map((e) => e.textContent.trim()).filter((t) => /^v\\d+\\.\\d+\\.\\d+$/.test(t));`,
