@@ -47,13 +47,14 @@ export async function openProgram(dataDir, options = {}) {
   return program;
 }
 
-/** Closes the welcome guide when it is showing. */
+/** Closes the welcome guide, which opens right after the first frame until it has been seen once. */
 export async function dismissWelcome({ driver }) {
-  const start = await driver.findElements(By.xpath("//button[normalize-space(.)='开始使用']"));
-  if (start.length > 0) {
-    await start[0].click();
-    await driver.wait(async () => (await driver.findElements(By.xpath("//button[normalize-space(.)='开始使用']"))).length === 0, 5000);
-  }
+  const seen = await driver.executeScript(
+    `try { return JSON.parse(localStorage.getItem("quorvane-onboarding")).hasSeenWelcome === true; } catch { return false; }`,
+  );
+  if (seen) return;
+  await click(driver, byText("开始使用", "button"), 10000);
+  await driver.wait(async () => (await driver.findElements(byText("开始使用", "button"))).length === 0, 5000);
 }
 
 /**
