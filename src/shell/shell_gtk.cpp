@@ -581,7 +581,10 @@ Status spawn_program(const std::filesystem::path& program_file, const std::vecto
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   GError* error = nullptr;
-  if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) {
+  // The new program starts a session of its own, so that nothing that ends the old
+  // one's process group (a closing terminal, a supervisor) takes it along.
+  GSpawnChildSetupFunc own_session = [](gpointer) { setsid(); };
+  if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, own_session, nullptr, nullptr, &error)) {
     std::string message = error ? error->message : "cannot start the program";
     if (error) g_error_free(error);
     return Status::fail(message);
