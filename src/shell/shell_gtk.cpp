@@ -79,6 +79,7 @@ struct ShellState {
   WebKitWebView* view = nullptr;
   int exit_code = 0;
   bool quitting = false;
+  bool page_told = false;  // the page has been told it goes away
   DragState drag;
   JSCContext* reply_context = nullptr;
 };
@@ -346,6 +347,58 @@ void run_chooser(GtkFileChooserNative* native, Done done) {
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
 }
 
+// ---- closing ------------------------------------------------------------------
+// The page keeps some state in memory for a moment before writing it to its storage;
+// a window that closes first tells the page it goes away ("pagehide") and waits for
+// that to have run, or at most a second.
+
+constexpr const char* kPageGoesAway =
+    "window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false }));";
+
+struct Closing {
+  bool done = false;
+  guint timeout = 0;
+};
+
+void destroy_window_now(Closing* closing) {
+  if (closing->done) return;
+  closing->done = true;
+  if (closing->timeout) g_source_remove(closing->timeout);
+  closing->timeout = 0;
+  if (g_state && g_state->window) {
+    gtk_widget_destroy(g_state->window);  // ends the loop through "destroy"
+  } else {
+    gtk_main_quit();
+  }
+}
+
+void close_after_page_goes_away() {
+  if (!g_state->view || !g_state->window || g_state->page_told) {
+    Closing now;
+    destroy_window_now(&now);
+    return;
+  }
+  g_state->page_told = true;
+  auto* closing = new Closing();  // lives until the program ends with the loop
+  closing->timeout = g_timeout_add(1000, +[](gpointer data) -> gboolean {
+    auto* c = static_cast<Closing*>(data);
+    c->timeout = 0;
+    destroy_window_now(c);
+    return G_SOURCE_REMOVE;
+  }, closing);
+  webkit_web_view_evaluate_javascript(g_state->view, kPageGoesAway, -1, nullptr, nullptr, nullptr,
+                                      +[](GObject*, GAsyncResult*, gpointer data) {
+                                        destroy_window_now(static_cast<Closing*>(data));
+                                      },
+                                      closing);
+}
+
+gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer) {
+  if (g_state->page_told) return FALSE;  // the page has been told: close now
+  close_after_page_goes_away();
+  return TRUE;
+}
+
 }  // namespace
 
 Status install_log_bridge() {
@@ -438,6 +491,7 @@ Result<int> run(const ShellOptions& options, ShellHooks hooks) {
     g_object_unref(icon);
   }
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(state.view));
+  g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) {
                      g_state->window = nullptr;
                      gtk_main_quit();
@@ -490,11 +544,7 @@ void quit(int exit_code) {
   if (!g_state || g_state->quitting) return;
   g_state->quitting = true;
   g_state->exit_code = exit_code;
-  if (g_state->window) {
-    gtk_widget_destroy(g_state->window);  // ends the loop through "destroy"
-  } else {
-    gtk_main_quit();
-  }
+  close_after_page_goes_away();
 }
 
 void open_dialog(const OpenDialogOptions& options, std::function<void(std::vector<std::string>)> done) {

@@ -295,3 +295,10 @@ export async function restartProgram(program) {
   await again.driver.wait(async () => (await historyEntries(again.driver)).length === before.entries.length, 15000);
   return { program: again, before };
 }
+
+/** The history as stored, once the storage holds `count` records (it is written shortly after a change shows). */
+export async function storedHistory(driver, count) {
+  const read = () => driver.executeScript(`return JSON.parse(localStorage.getItem("quorvane-history") ?? "null")?.records ?? [];`);
+  await driver.wait(async () => (await read()).length === count, 10000, `${count} stored records`);
+  return read();
+}

@@ -215,6 +215,22 @@ describe("the left pane with records", () => {
     await click(driver, By.xpath("//div[@role='dialog']//button[@aria-label='关闭']"));
   });
 
+  test("a change made the moment the program ends is kept", async () => {
+    const { driver } = program;
+    const [title] = await historyTitles(driver);
+    await hoverAndClick(driver, await entryCard(driver, title), "编辑备注");
+    const editor = await driver.wait(until.elementLocated(By.css("input[aria-label='备注']")), 5000);
+    await editor.sendKeys("最后一刻");
+    // Enter and the end of the program in one go: the page writes what it holds when
+    // the window goes.
+    await driver.executeScript(`
+      document.activeElement.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true }));
+      window.__QUORVANE_INTERNALS__.invoke("plugin:process|exit", { code: 0 });`);
+    await closeProgram(program);
+    program = await openProgram(dataDir);
+    await program.driver.wait(until.elementLocated(By.xpath("//div[@role='group' and @aria-label='最后一刻']")), 10000);
+  });
+
   test("records, buyers, the remark and demo mode survive a restart", async () => {
     const restarted = await restartProgram(program);
     program = restarted.program;

@@ -25,6 +25,7 @@ import {
   openProgram,
   recordNotices,
   restartProgram,
+  storedHistory,
   scratch,
   screenshot,
   sleep,
@@ -179,7 +180,7 @@ describe("the main road", () => {
       await sleep(300);
       assert.deepEqual(await notices(driver), expected);
     }
-    const stored = await driver.executeScript(`return JSON.parse(localStorage.getItem("quorvane-history")).records.map((r) => r.selectedBuyerIds?.length ?? 0);`);
+    const stored = (await storedHistory(driver, 4)).map((r) => r.selectedBuyerIds?.length ?? 0);
     assert.deepEqual(stored.slice(0, 2), [1, 2]);
     const [checkedAgainstOne, checkedAgainstBoth] = await historyEntries(driver);
     assert.match(checkedAgainstOne, /1 买方不匹配 1 待核对/);
@@ -274,7 +275,7 @@ describe("the main road", () => {
     assert.deepEqual(save.args.options.filters, [{ name: "Excel 文件", extensions: ["xlsx"] }]);
     assert.equal(save.args.options.title, undefined);
 
-    const stored = await driver.executeScript(`return JSON.parse(localStorage.getItem("quorvane-history")).records[0].result;`);
+    const stored = (await storedHistory(driver, 4))[0].result;
     const read = JSON.parse(
       execFileSync("/usr/bin/python3", [join(import.meta.dirname, "read_workbook.py"), target], { encoding: "utf8" }),
     );
@@ -339,7 +340,7 @@ describe("the main road", () => {
       await dragFiles("drop", paths);
       await click(driver, button("开始分析"), 15000);
       await waitForRecords(driver, ++count);
-      const newest = await driver.executeScript(`return JSON.parse(localStorage.getItem("quorvane-history")).records[0];`);
+      const [newest] = await storedHistory(driver, count);
       assert.equal(newest.result.total_files, files);
       assert.equal(newest.sourceType, paths.at(-1).endsWith(".rar") ? "rar" : "zip");
     }

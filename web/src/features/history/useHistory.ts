@@ -19,6 +19,9 @@ export interface HistoryApi {
   checkDuplicatesForResult(result: BatchResult, sourceName: string, recordId?: string | null): DuplicateCheckResult;
 }
 
+/** How long after the change's frame the history is written. */
+const WRITE_DELAY_MS = 150;
+
 export function useHistory(): HistoryApi {
   const toast = useToast();
   const [records, setRecords] = useState<HistoryRecord[]>([]);
@@ -49,10 +52,12 @@ export function useHistory(): HistoryApi {
 
   useEffect(() => {
     if (unsaved.current === null) return;
-    // After the frame that shows the change has been drawn.
+    // After the frame that shows the change has been drawn, and a moment more, so
+    // that the work of writing the whole list does not hold up what follows the
+    // change on screen (notices, the result coming back after an analysis).
     let timer = 0;
     const frame = requestAnimationFrame(() => {
-      timer = window.setTimeout(flush, 0);
+      timer = window.setTimeout(flush, WRITE_DELAY_MS);
     });
     return () => {
       cancelAnimationFrame(frame);
