@@ -153,7 +153,8 @@ test("(b) a history of 200 records of 50 invoices each", { skip: !only("b"), tim
       // a round), so the figure is an upper bound by that much.
       const before = await driver.executeScript("return performance.timeOrigin;");
       await driver.navigate().refresh();
-      for (;;) {
+      for (const give = Date.now() + 60000; ; ) {
+        if (Date.now() > give) throw new Error("the sidebar did not fill after a reload");
         const [origin, now, ready] = await driver.executeScript(`return [performance.timeOrigin, performance.now(), ${badges}];`);
         if (origin !== before && ready) {
           start.push(now);
