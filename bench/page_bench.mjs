@@ -6,38 +6,11 @@
 // Run through bench/page_bench.sh; figures are printed, nothing is asserted.
 import { test } from "node:test";
 import { closeProgram, makeInvoices, openProgram, scratch, answerDialogs, click, button } from "../tests/e2e/harness.mjs";
+import { FIXTURE_BUYERS as buyers, syntheticHistory, syntheticRecord as record } from "../tests/e2e/history_fixture.mjs";
 
 const RUNS = Number(process.env.QV_BENCH_RUNS ?? 5);
 // QV_BENCH_ONLY=a or =b runs one of the two.
 const only = (name) => !process.env.QV_BENCH_ONLY || process.env.QV_BENCH_ONLY === name;
-
-function invoice(r, i, numberOf) {
-  const n = numberOf(i);
-  return {
-    file_path: `/发票/记录${r}/第${i}张.pdf`, file_name: `第${i}张-${(i * 7919) % 1000}.pdf`,
-    amount: i % 17 === 0 ? null : 100 + ((i * 37) % 5000) + 0.5, match_type: null, error: null, needs_review: i % 17 === 0,
-    invoice_number: n, buyer_name: i % 9 === 0 ? "上海另一家贸易有限公司" : "北京某某科技有限公司",
-    buyer_tax_id: i % 9 === 0 ? "91310000MA1FL9ZZ9Z" : "91110108MA01XY5K3P",
-    category: ["办公用品", "餐饮服务", "信息技术服务", "运输服务", null][i % 5],
-  };
-}
-
-function record(id, invoiceCount, numberOf, timestamp) {
-  const folders = [];
-  for (let f = 0; f < Math.ceil(invoiceCount / 100); f++) {
-    const invoices = [];
-    for (let i = f * 100; i < Math.min(invoiceCount, (f + 1) * 100); i++) invoices.push(invoice(id, i, numberOf));
-    const total = invoices.reduce((s, x) => s + (x.amount ?? 0), 0);
-    const failed = invoices.filter((x) => x.amount === null).length;
-    folders.push({ folder_path: `/发票/${id}/${f}`, folder_name: `文件夹${f}`, total_amount: total, file_count: invoices.length,
-      success_count: invoices.length - failed, failed_count: failed, invoices });
-  }
-  const all = folders.flatMap((f) => f.invoices);
-  const failed = all.filter((x) => x.amount === null).length;
-  return { id, timestamp, sourceType: "folder", sourcePath: `/发票/${id}`, sourceName: id,
-    result: { root_path: `/发票/${id}`, folders, grand_total: folders.reduce((s, f) => s + f.total_amount, 0),
-      total_files: all.length, total_success: all.length - failed, total_failed: failed, skipped_files: [], total_skipped: 0 } };
-}
 
 async function withStoredHistory(records, buyers, measure) {
   const dataDir = scratch("bench-data-");
@@ -106,8 +79,6 @@ async function addRecords(program, folder, existing) {
   return times;
 }
 
-const buyers = [{ id: "b1", name: "北京某某科技有限公司", taxId: "91110108MA01XY5K3P" }];
-
 test("(a) a record of 5,000 invoices", { skip: !only("a"), timeout: 900000 }, async () => {
   const big = record("五千张", 5000, (i) => `2511200000${String(i).padStart(10, "0")}`, 1765700000000);
   const small = record("十张", 10, (i) => `2511299999${String(i).padStart(10, "0")}`, 1765700001000);
@@ -135,10 +106,7 @@ test("(a) a record of 5,000 invoices", { skip: !only("a"), timeout: 900000 }, as
 
 test("(b) a history of 200 records of 50 invoices each", { skip: !only("b"), timeout: 900000 }, async () => {
   // Neighbouring records share a fifth of their numbers, so every record has badges.
-  const records = [];
-  for (let r = 0; r < 200; r++) {
-    records.push(record(`记录${r}`, 50, (i) => `2511200000${String(r * 40 + i).padStart(10, "0")}`, 1765700000000 - r * 60000));
-  }
+  const records = syntheticHistory(200, 50);
   const start = [];
   const add = [];
   const addToShort = [];

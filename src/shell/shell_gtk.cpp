@@ -6,9 +6,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "child_processes.h"
 #include "logging.h"
 #include "shell.h"
 
@@ -393,6 +396,23 @@ void close_after_page_goes_away() {
                                       closing);
 }
 
+// What the page writes to its storage travels from its web process to the storage
+// process. A program that ends while that is under way loses it: a large history
+// written as the window closed was lost more often than not. Once the window is gone
+// the web process sends what it holds and ends on its own, so the program waits for
+// that (with the loop running, so the process is reaped), at most two seconds.
+void wait_for_web_processes_to_end() {
+  constexpr gint64 kLongestWaitUs = 2 * G_USEC_PER_SEC;
+  std::vector<int> web = child_processes_named(static_cast<int>(getpid()), "WebKitWebProcess");
+  const gint64 give_up = g_get_monotonic_time() + kLongestWaitUs;
+  while (g_get_monotonic_time() < give_up &&
+         std::any_of(web.begin(), web.end(), [](int pid) { return process_running(pid); })) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    g_usleep(10 * 1000);
+  }
+}
+
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer) {
   if (g_state->page_told) return FALSE;  // the page has been told: close now
   close_after_page_goes_away();
@@ -519,6 +539,7 @@ Result<int> run(const ShellOptions& options, ShellHooks hooks) {
              nullptr);
 
   gtk_main();
+  wait_for_web_processes_to_end();
   g_object_unref(context);
   return Result<int>::ok(state.exit_code);
 }

@@ -25,6 +25,7 @@ import {
   waitForNotice,
   waitForText,
 } from "./harness.mjs";
+import { syntheticHistory } from "./history_fixture.mjs";
 
 const VERSION_TEXT = By.xpath("//h1//span[normalize-space(.)='v1.6.3']");
 
@@ -43,6 +44,19 @@ async function hoverAndClick(driver, card, label) {
   const target = await card.findElement(By.xpath(`.//button[@aria-label='${label}']`));
   await driver.wait(until.elementIsVisible(target), 5000);
   await target.click();
+}
+
+// Gives the record titled `title` a remark and ends the program in the same moment:
+// the page writes what it holds as the window goes.
+async function remarkAndEnd(program, title, remark) {
+  const { driver } = program;
+  await hoverAndClick(driver, await entryCard(driver, title), "编辑备注");
+  const editor = await driver.wait(until.elementLocated(By.css("input[aria-label='备注']")), 5000);
+  await editor.sendKeys(remark);
+  await driver.executeScript(`
+    document.activeElement.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true }));
+    window.__QUORVANE_INTERNALS__.invoke("plugin:process|exit", { code: 0 });`);
+  await closeProgram(program);
 }
 
 function entryCard(driver, title) {
@@ -216,17 +230,8 @@ describe("the left pane with records", () => {
   });
 
   test("a change made the moment the program ends is kept", async () => {
-    const { driver } = program;
-    const [title] = await historyTitles(driver);
-    await hoverAndClick(driver, await entryCard(driver, title), "编辑备注");
-    const editor = await driver.wait(until.elementLocated(By.css("input[aria-label='备注']")), 5000);
-    await editor.sendKeys("最后一刻");
-    // Enter and the end of the program in one go: the page writes what it holds when
-    // the window goes.
-    await driver.executeScript(`
-      document.activeElement.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true }));
-      window.__QUORVANE_INTERNALS__.invoke("plugin:process|exit", { code: 0 });`);
-    await closeProgram(program);
+    const [title] = await historyTitles(program.driver);
+    await remarkAndEnd(program, title, "最后一刻");
     program = await openProgram(dataDir);
     await program.driver.wait(until.elementLocated(By.xpath("//div[@role='group' and @aria-label='最后一刻']")), 10000);
   });
@@ -245,5 +250,31 @@ describe("the left pane with records", () => {
     await waitForText(driver, "北京某某科技有限公司");
     await driver.findElement(byText("演示模式"));
     assert.equal((await driver.findElements(containing("欢迎使用quorvane"))).length, 0, "the guide was seen");
+  });
+});
+
+describe("a history near the storage's limit", () => {
+  test("a change made the moment the program ends is kept", async () => {
+    // 2.6 million characters: its writing takes the web view a while, long enough to be
+    // cut off by a program that ends too soon.
+    const dataDir = scratch("large-");
+    let program = await openProgram(dataDir);
+    await program.driver.executeScript(
+      `localStorage.setItem("quorvane-history", JSON.stringify({ version: 1, records: arguments[0] }));`,
+      syntheticHistory(200, 50),
+    );
+    await closeProgram(program);
+    // Twice, since an early end loses the change only most of the time.
+    for (const [index, remark] of [[0, "最后一刻"], [1, "又一刻"]]) {
+      program = await openProgram(dataDir);
+      const { driver } = program;
+      await driver.wait(async () => (await historyTitles(driver)).length === 200, 15000, "the stored history");
+      await remarkAndEnd(program, `记录${index}`, remark);
+      program = await openProgram(dataDir);
+      const stored = await program.driver.executeScript(`return JSON.parse(localStorage.getItem("quorvane-history"));`);
+      await closeProgram(program);
+      assert.equal(stored?.records?.length, 200);
+      assert.equal(stored.records[index].remark, remark);
+    }
   });
 });
