@@ -192,6 +192,9 @@ export function dragFiles(mode, paths, x = 900, y = 450) {
 export async function screenshot(driver, name) {
   if (!SCREENS) return;
   mkdirSync(SCREENS, { recursive: true });
+  // The picture is of the last frame drawn: wait until what is on the page now has been.
+  await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
+    requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 50)));`);
   writeFileSync(join(SCREENS, `${name}.png`), await driver.takeScreenshot(), "base64");
 }
 

@@ -124,6 +124,7 @@ describe("the main road", () => {
     const { driver } = program;
     await recordNotices(driver);
     await click(driver, button("新建分析"));
+    await driver.wait(until.elementIsVisible(await driver.findElement(By.xpath("//div[@role='dialog']//button[contains(., '选择文件夹')]"))), 5000);
     await screenshot(driver, "dialog-new-analysis");
     answerDialogs(program, many);
     await click(driver, DIALOG_FOLDER_BUTTON);

@@ -80,6 +80,25 @@ export function findDuplicates(
   return { groups, currentDuplicateCount, historyDuplicateCount };
 }
 
+// A result's invoice numbers with how often each occurs, kept for as long as the
+// result itself: history changes leave the other records' results as they were, so a
+// new list counts only what is new.
+const countsOfResult = new WeakMap<BatchResult, Map<string, number>>();
+
+function numberCounts(result: BatchResult): Map<string, number> {
+  let own = countsOfResult.get(result);
+  if (!own) {
+    own = new Map<string, number>();
+    const counts = own;
+    eachInvoice(result, (invoice) => {
+      const key = duplicateKey(invoice);
+      if (key !== null) counts.set(key, (counts.get(key) ?? 0) + 1);
+    });
+    countsOfResult.set(result, own);
+  }
+  return own;
+}
+
 /**
  * Every record's duplicate check against all the others: the same results as
  * `findDuplicates(record.result, record.sourceName, records, record.id)` for each
@@ -91,13 +110,8 @@ export function historyDuplicates(records: CheckedRecord[]): Map<string, Duplica
   const total = new Map<string, number>();
   const perRecord: Array<Map<string, number>> = [];
   for (const record of records) {
-    const own = new Map<string, number>();
-    eachInvoice(record.result, (invoice) => {
-      const key = duplicateKey(invoice);
-      if (key === null) return;
-      own.set(key, (own.get(key) ?? 0) + 1);
-      total.set(key, (total.get(key) ?? 0) + 1);
-    });
+    const own = numberCounts(record.result);
+    for (const [key, count] of own) total.set(key, (total.get(key) ?? 0) + count);
     perRecord.push(own);
   }
   const byId = new Map<string, DuplicateCheckResult>();

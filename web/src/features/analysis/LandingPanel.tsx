@@ -45,7 +45,7 @@ export function LandingPanel({ onSelectFolder, onSelectFiles, isDragging }: Land
             </button>
           </div>
         )}
-        <div className="mt-8 space-y-1 text-xs text-gray-400">
+        <div className="mt-8 flex flex-col gap-1 text-xs text-gray-400">
           <p>支持格式：PDF 发票（可多选）</p>
           <p>支持 ZIP / RAR 压缩包</p>
           <p>文件夹会递归扫描子目录</p>

@@ -17,7 +17,7 @@ export function NewAnalysisDialog({ isOpen, isBusy, onSelectFolder, onSelectFile
       <div className="w-full max-w-sm rounded-2xl bg-white p-6 shadow-2xl">
         <h2 className="text-lg font-bold text-gray-800">新建分析</h2>
         <p className="mt-1 text-sm text-gray-500">选择要分析的发票来源</p>
-        <div className="mt-5 space-y-3">
+        <div className="mt-5 flex flex-col gap-3">
           <button
             type="button"
             disabled={isBusy}

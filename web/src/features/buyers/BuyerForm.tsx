@@ -36,7 +36,7 @@ export function BuyerForm({
     "w-full rounded-lg border px-3 py-2 text-sm text-gray-800 placeholder:text-gray-400 outline-none transition-colors focus:ring-2";
 
   return (
-    <form onSubmit={submit} className="space-y-2">
+    <form onSubmit={submit} className="flex flex-col gap-2">
       <input
         type="text"
         aria-label="购买方名称"

@@ -87,7 +87,7 @@ export function BuyerSelectionDialog({ isOpen, onClose, onConfirm, buyers }: Buy
           </span>
         </div>
 
-        <ul className="min-h-0 flex-1 space-y-2 overflow-y-auto px-6 py-4">
+        <ul className="flex min-h-0 flex-1 flex-col gap-2 overflow-y-auto px-6 py-4">
           {buyers.map((buyer) => {
             const isSelected = selected.has(buyer.id);
             return (

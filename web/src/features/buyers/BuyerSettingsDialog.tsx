@@ -101,7 +101,7 @@ export function BuyerSettingsDialog({
           )}
 
           {buyers.length > 0 && (
-            <ul className="space-y-3">
+            <ul className="flex flex-col gap-3">
               {buyers.map((buyer) => {
                 const editing = form.kind === "edit" && form.id === buyer.id;
                 const armed = armedId === buyer.id;

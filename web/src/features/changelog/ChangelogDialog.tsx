@@ -20,9 +20,9 @@ function ClipboardIcon() {
   );
 }
 
-function Release({ entry }: { entry: ChangelogEntry }) {
+function Release({ entry, first, last }: { entry: ChangelogEntry; first: boolean; last: boolean }) {
   return (
-    <article className="py-4 first:pt-0 last:pb-0">
+    <article className={`${first ? "pt-0" : "border-t border-gray-100 pt-4"} ${last ? "pb-0" : "pb-4"}`}>
       <h3 className="flex items-baseline gap-2">
         <span className="font-bold text-gray-800">v{entry.version}</span>
         <span className="text-xs text-gray-400">{entry.date}</span>
@@ -32,7 +32,7 @@ function Release({ entry }: { entry: ChangelogEntry }) {
           <h4 className="text-xs font-medium text-gray-500">
             {categoryIcon(section.category)} {section.category}
           </h4>
-          <ul className="mt-1 space-y-1">
+          <ul className="mt-1 flex flex-col gap-1">
             {section.items.map((item, itemIndex) => (
               <li key={itemIndex} className="flex gap-2 pl-2 text-sm leading-relaxed text-gray-700">
                 <span aria-hidden="true" className="text-gray-400">
@@ -58,9 +58,9 @@ export function ChangelogDialog({ isOpen, onClose }: ChangelogDialogProps) {
   else if (entries.length === 0) body = <p className="py-10 text-center text-sm text-gray-400">暂无更新记录</p>;
   else
     body = (
-      <div className="divide-y divide-gray-100">
+      <div>
         {entries.map((entry, index) => (
-          <Release key={`${entry.version}-${index}`} entry={entry} />
+          <Release key={`${entry.version}-${index}`} entry={entry} first={index === 0} last={index === entries.length - 1} />
         ))}
       </div>
     );

@@ -27,7 +27,7 @@ export function SkippedFilesPanel({ skippedFiles, totalSkipped }: SkippedFilesPa
         <span className="ml-auto text-xs text-yellow-700">{isOpen ? "收起 ▲" : "展开 ▼"}</span>
       </button>
       {isOpen && (
-        <ul className="max-h-64 space-y-1 overflow-y-auto border-t border-yellow-200 px-4 py-3">
+        <ul className="flex max-h-64 flex-col gap-1 overflow-y-auto border-t border-yellow-200 px-4 py-3">
           {skippedFiles.map((file, i) => (
             <li key={i} className="flex min-w-0 items-center gap-2 text-sm text-gray-700" title={file.file_path}>
               <span className="flex-none rounded bg-yellow-100 px-1.5 py-0.5 font-mono text-xs text-yellow-800">
