@@ -5,7 +5,7 @@
 // analysis' last progress event to the sidebar painted with the new record.
 // Run through bench/page_bench.sh; figures are printed, nothing is asserted.
 import { test } from "node:test";
-import { closeProgram, makeInvoices, openProgram, scratch, answerDialogs, click, button } from "../tests/e2e/harness.mjs";
+import { closeProgram, makeInvoices, openProgram, scratch, storeItems, answerDialogs, click, button } from "../tests/e2e/harness.mjs";
 import { FIXTURE_BUYERS as buyers, syntheticHistory, syntheticRecord as record } from "../tests/e2e/history_fixture.mjs";
 
 const RUNS = Number(process.env.QV_BENCH_RUNS ?? 5);
@@ -14,12 +14,10 @@ const only = (name) => !process.env.QV_BENCH_ONLY || process.env.QV_BENCH_ONLY =
 
 async function withStoredHistory(records, buyers, measure) {
   const dataDir = scratch("bench-data-");
-  let program = await openProgram(dataDir);
-  await program.driver.executeScript(
-    `localStorage.setItem("quorvane-history", JSON.stringify({ version: 1, records: arguments[0] }));
-     localStorage.setItem("quorvane-buyer-settings", JSON.stringify({ version: 1, buyers: arguments[1] }));`,
-    records, buyers);
-  await closeProgram(program);
+  await storeItems(dataDir, {
+    "quorvane-history": { version: 1, records },
+    "quorvane-buyer-settings": { version: 1, buyers },
+  });
   // The measurement may start the program anew; the last one started is ended here.
   const session = { program: await openProgram(dataDir) };
   try {

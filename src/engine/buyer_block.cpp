@@ -124,11 +124,17 @@ std::vector<std::string> buyer_block_rows(const PageLayout& layout) {
   return rows;
 }
 
-std::string buyer_block_text(const PageLayout& layout) {
+namespace {
+
+std::string joined(const std::vector<std::string>& rows) {
   std::string text;
-  for (const std::string& row : buyer_block_rows(layout)) text += row;
+  for (const std::string& row : rows) text += row;
   return text;
 }
+
+}  // namespace
+
+std::string buyer_block_text(const PageLayout& layout) { return joined(buyer_block_rows(layout)); }
 
 std::optional<std::string> find_block_name(std::string_view block_text) {
   for (std::string_view suffix : COMPANY_SUFFIXES)
@@ -189,8 +195,7 @@ std::optional<std::string> find_block_buyer_name(std::string_view block_text, co
 
 BuyerInfo extract_buyer_by_layout(const PageLayout& layout) {
   const std::vector<std::string> rows = buyer_block_rows(layout);
-  std::string text;
-  for (const std::string& row : rows) text += row;
+  const std::string text = joined(rows);
   BuyerInfo info;
   info.name = find_block_buyer_name(text, rows);
   info.tax_id = find_block_tax_id(text);

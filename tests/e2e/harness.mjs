@@ -299,6 +299,19 @@ export async function restartProgram(program) {
   return { program: again, before };
 }
 
+/**
+ * Starts the program on `dataDir` once to put `items` (key: value, stored as JSON) into
+ * the page's storage, and ends it, so that the next start finds them.
+ */
+export async function storeItems(dataDir, items) {
+  const program = await openProgram(dataDir);
+  await program.driver.executeScript(
+    `for (const [key, value] of Object.entries(arguments[0])) localStorage.setItem(key, JSON.stringify(value));`,
+    items,
+  );
+  await closeProgram(program);
+}
+
 /** The history as stored, once the storage holds `count` records (it is written shortly after a change shows). */
 export async function storedHistory(driver, count) {
   const read = () => driver.executeScript(`return JSON.parse(localStorage.getItem("quorvane-history") ?? "null")?.records ?? [];`);

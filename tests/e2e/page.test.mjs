@@ -22,6 +22,7 @@ import {
   scratch,
   screenshot,
   sleep,
+  storeItems,
   waitForNotice,
   waitForText,
 } from "./harness.mjs";
@@ -258,15 +259,10 @@ describe("a history near the storage's limit", () => {
     // 2.6 million characters: its writing takes the web view a while, long enough to be
     // cut off by a program that ends too soon.
     const dataDir = scratch("large-");
-    let program = await openProgram(dataDir);
-    await program.driver.executeScript(
-      `localStorage.setItem("quorvane-history", JSON.stringify({ version: 1, records: arguments[0] }));`,
-      syntheticHistory(200, 50),
-    );
-    await closeProgram(program);
+    await storeItems(dataDir, { "quorvane-history": { version: 1, records: syntheticHistory(200, 50) } });
     // Twice, since an early end loses the change only most of the time.
     for (const [index, remark] of [[0, "最后一刻"], [1, "又一刻"]]) {
-      program = await openProgram(dataDir);
+      let program = await openProgram(dataDir);
       const { driver } = program;
       await driver.wait(async () => (await historyTitles(driver)).length === 200, 15000, "the stored history");
       await remarkAndEnd(program, `记录${index}`, remark);

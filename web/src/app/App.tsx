@@ -57,7 +57,7 @@ function AppContent() {
 
   const getDuplicateResult = useDuplicateResults(records);
 
-  const buyerResults = useBuyerResults(records, buyers, hasBuyerConfig);
+  const buyerResults = useBuyerResults(records, buyers);
 
   const getBuyerMismatchResult = useCallback((id: string) => buyerResults.get(id) ?? null, [buyerResults]);
 
@@ -65,8 +65,8 @@ function AppContent() {
   const selectedDuplicateResult: DuplicateCheckResult | null = selectedRecord ? getDuplicateResult(selectedRecord.id) : null;
   const selectedBuyerResult = selectedRecord ? (buyerResults.get(selectedRecord.id) ?? null) : null;
   const selectedRecordBuyers = useMemo(
-    () => (selectedRecord && hasBuyerConfig ? buyersOfRecord(selectedRecord, buyers) : []),
-    [selectedRecord, buyers, hasBuyerConfig],
+    () => (selectedRecord ? buyersOfRecord(selectedRecord, buyers) : []),
+    [selectedRecord, buyers],
   );
 
   const onDeleteRecord = useCallback(

@@ -4,7 +4,7 @@
 import { useState } from "react";
 import { LandingPanel, ProgressCard } from "../features/analysis";
 import { ExportButton, useExport } from "../features/export";
-import { CategoryView, InvoiceListView, ResultSummary, SkippedFilesPanel } from "../features/results";
+import { CategoryView, INITIAL_SORT_CONFIG, InvoiceListView, ResultSummary, SkippedFilesPanel } from "../features/results";
 import type {
   Buyer,
   BuyerMismatchResult,
@@ -42,7 +42,7 @@ export function MainPanel({
   onSelectFiles,
   isDragging,
 }: MainPanelProps) {
-  const [sortConfig, setSortConfig] = useState<SortConfig>({ field: "file_name", direction: "asc" });
+  const [sortConfig, setSortConfig] = useState<SortConfig>(INITIAL_SORT_CONFIG);
   const [viewMode, setViewMode] = useState<ViewMode>("list");
   // Held here so that a running export stays marked when the list view comes back.
   const exporter = useExport();

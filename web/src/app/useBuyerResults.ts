@@ -10,11 +10,11 @@ interface Checked {
   result: BuyerMismatchResult | null;
 }
 
-export function useBuyerResults(records: HistoryRecord[], buyers: Buyer[], hasBuyerConfig: boolean): Map<string, BuyerMismatchResult> {
+export function useBuyerResults(records: HistoryRecord[], buyers: Buyer[]): Map<string, BuyerMismatchResult> {
   const cache = useRef(new WeakMap<HistoryRecord, Checked>());
   return useMemo(() => {
+    // With no buyer configured every record is checked against none and has no result.
     const byId = new Map<string, BuyerMismatchResult>();
-    if (!hasBuyerConfig) return byId;
     for (const record of records) {
       let checked = cache.current.get(record);
       if (!checked || checked.buyers !== buyers) {
@@ -25,5 +25,5 @@ export function useBuyerResults(records: HistoryRecord[], buyers: Buyer[], hasBu
       if (checked.result) byId.set(record.id, checked.result);
     }
     return byId;
-  }, [records, buyers, hasBuyerConfig]);
+  }, [records, buyers]);
 }

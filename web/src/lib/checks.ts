@@ -142,26 +142,39 @@ function present(text: string | null | undefined): text is string {
   return typeof text === "string" && text !== "";
 }
 
+/** A buyer as the check compares it: the name without white space, the tax id upper-cased. */
+interface ComparedBuyer {
+  name: string;
+  taxId: string;
+}
+
+function comparedBuyers(buyers: Buyer[]): ComparedBuyer[] {
+  return buyers.map((buyer) => ({ name: buyer.name.replace(WHITESPACE, ""), taxId: buyer.taxId.toUpperCase() }));
+}
+
+function matchesCompared(name: string | null | undefined, taxId: string | null | undefined, buyers: ComparedBuyer[]): boolean {
+  if (buyers.length === 0) return true;
+  // Both tests must pass, so an invoice missing either field matches no buyer.
+  if (!present(name) || !present(taxId)) return false;
+  const invoiceName = name.replace(WHITESPACE, "");
+  const invoiceTax = taxId.toUpperCase();
+  return buyers.some(
+    (buyer) => (invoiceName.includes(buyer.name) || buyer.name.includes(invoiceName)) && invoiceTax === buyer.taxId,
+  );
+}
+
 /** True when the invoice's buyer passes both the name and the tax test of some buyer. */
 export function matchesBuyer(name: string | null | undefined, taxId: string | null | undefined, buyers: Buyer[]): boolean {
-  if (buyers.length === 0) return true;
-  if (!present(name) && !present(taxId)) return false;
-  const invoiceName = present(name) ? name.replace(WHITESPACE, "") : null;
-  const invoiceTax = present(taxId) ? taxId.toUpperCase() : null;
-  return buyers.some((buyer) => {
-    if (invoiceName === null || invoiceTax === null) return false;
-    const buyerName = buyer.name.replace(WHITESPACE, "");
-    const nameMatches = invoiceName.includes(buyerName) || buyerName.includes(invoiceName);
-    return nameMatches && invoiceTax === buyer.taxId.toUpperCase();
-  });
+  return matchesCompared(name, taxId, comparedBuyers(buyers));
 }
 
 export function checkBuyerMismatch(result: BatchResult, sourceName: string, buyers: Buyer[]): BuyerMismatchResult {
   if (buyers.length === 0) return { mismatches: [], count: 0 };
   const mismatches: BuyerMismatch[] = [];
+  const compared = comparedBuyers(buyers);
   eachInvoice(result, (invoice) => {
     if (!present(invoice.buyer_name) && !present(invoice.buyer_tax_id)) return;
-    if (!matchesBuyer(invoice.buyer_name, invoice.buyer_tax_id, buyers)) {
+    if (!matchesCompared(invoice.buyer_name, invoice.buyer_tax_id, compared)) {
       mismatches.push({
         filePath: invoice.file_path,
         fileName: invoice.file_name,

@@ -23,7 +23,7 @@ export function categoryOf(invoice: Pick<InvoiceRecord, "category">): string {
 }
 
 /** The sum of the amounts, an absent amount counting 0. */
-export function sumAmounts(rows: Array<Pick<InvoiceRecord, "amount">>): number {
+export function sumAmounts(rows: ReadonlyArray<Pick<InvoiceRecord, "amount">>): number {
   let total = 0;
   for (const row of rows) total += row.amount ?? 0;
   return total;

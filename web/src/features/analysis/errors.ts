@@ -26,7 +26,7 @@ function startsWithHanzi(text: string): boolean {
 
 /** The text a person is shown for a failed analysis command. */
 export function toFriendlyError(error: unknown): string {
-  const message = typeof error === "string" ? error : String(error);
+  const message = String(error);
   for (const [needle, shown] of ERROR_TEXT_MAP) {
     if (message.includes(needle)) return shown;
   }

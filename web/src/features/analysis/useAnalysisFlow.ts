@@ -73,7 +73,8 @@ export function useAnalysisFlow(inputs: AnalysisFlowInputs): AnalysisFlow {
   } = useAnalysis();
   const { progress, isProcessing, resetProgress } = useAnalysisProgress();
   const [pendingAnalysis, setPendingState] = useState<PendingAnalysis | null>(null);
-  const [isBuyerSelectionOpen, setBuyerSelectionOpen] = useState(false);
+  // The buyer selection is open exactly while a request waits for it.
+  const isBuyerSelectionOpen = pendingAnalysis !== null;
   const [isNewAnalysisOpen, setNewAnalysisOpen] = useState(false);
   const isBusy = loading || isProcessing;
 
@@ -91,14 +92,6 @@ export function useAnalysisFlow(inputs: AnalysisFlowInputs): AnalysisFlow {
 
   const openNewAnalysis = useCallback(() => setNewAnalysisOpen(true), []);
   const closeNewAnalysis = useCallback(() => setNewAnalysisOpen(false), []);
-
-  const askForBuyers = useCallback(
-    (request: PendingAnalysis) => {
-      setPending(request);
-      setBuyerSelectionOpen(true);
-    },
-    [setPending],
-  );
 
   const recordResult = useCallback(
     (result: BatchResult, sourceType: SourceType, sourcePath: string, sourceName: string, buyers: Buyer[]) => {
@@ -128,7 +121,7 @@ export function useAnalysisFlow(inputs: AnalysisFlowInputs): AnalysisFlow {
       try {
         found = await count();
       } catch (error) {
-        toast.error(typeof error === "string" ? error : String(error));
+        toast.error(String(error));
         return null;
       }
       if (found === 0) {
@@ -193,34 +186,34 @@ export function useAnalysisFlow(inputs: AnalysisFlowInputs): AnalysisFlow {
       }
       if (folder === null) return;
       if (latest.current.inputs.hasBuyerConfig) {
-        askForBuyers({ type: "folder", payload: folder });
+        setPending({ type: "folder", payload: folder });
         return;
       }
       await runFolderAnalysis(folder, []);
     },
-    [selectFolder, askForBuyers, runFolderAnalysis],
+    [selectFolder, setPending, runFolderAnalysis],
   );
 
   const startArchiveAnalysis = useCallback(
     async (path: string) => {
       if (latest.current.inputs.hasBuyerConfig) {
-        askForBuyers({ type: "archive", payload: path });
+        setPending({ type: "archive", payload: path });
         return;
       }
       await runArchiveAnalysis(path, []);
     },
-    [askForBuyers, runArchiveAnalysis],
+    [setPending, runArchiveAnalysis],
   );
 
   const startFilesAnalysis = useCallback(
     async (paths: string[]) => {
       if (latest.current.inputs.hasBuyerConfig) {
-        askForBuyers({ type: "files", payload: paths });
+        setPending({ type: "files", payload: paths });
         return;
       }
       await runFilesAnalysis(paths, []);
     },
-    [askForBuyers, runFilesAnalysis],
+    [setPending, runFilesAnalysis],
   );
 
   const chooseFilesAndAnalyse = useCallback(async () => {
@@ -237,7 +230,6 @@ export function useAnalysisFlow(inputs: AnalysisFlowInputs): AnalysisFlow {
 
   const confirmPendingAnalysis = useCallback(
     async (buyers: Buyer[]) => {
-      setBuyerSelectionOpen(false);
       const request = pending.current;
       if (!request) return;
       setPending(null);
@@ -248,10 +240,7 @@ export function useAnalysisFlow(inputs: AnalysisFlowInputs): AnalysisFlow {
     [setPending, runFolderAnalysis, runArchiveAnalysis, runFilesAnalysis],
   );
 
-  const cancelPendingAnalysis = useCallback(() => {
-    setBuyerSelectionOpen(false);
-    setPending(null);
-  }, [setPending]);
+  const cancelPendingAnalysis = useCallback(() => setPending(null), [setPending]);
 
   // The drop subscription is renewed whenever these change, so they stay stable; a
   // drop that slips in before the renewal still meets the latest busy state.

@@ -16,16 +16,13 @@ export interface AnalysisProgress {
 
 export function useAnalysisProgress(): AnalysisProgress {
   const [progress, setProgress] = useState<ProgressPayload | null>(null);
-  const [isProcessing, setIsProcessing] = useState(false);
+  const isProcessing = progress !== null && progress.current !== progress.total;
 
   useEffect(() => {
     let released = false;
     let unlisten: UnlistenFn | null = null;
     listen<ProgressPayload>(PROGRESS_EVENT, (event) => {
-      if (released) return;
-      const payload = event.payload;
-      setProgress(payload);
-      setIsProcessing(payload.current !== payload.total);
+      if (!released) setProgress(event.payload);
     }).then(
       (release) => {
         // Set-up and tear-down may both happen before the shell has answered.
@@ -42,7 +39,6 @@ export function useAnalysisProgress(): AnalysisProgress {
 
   const resetProgress = useCallback(() => {
     setProgress(null);
-    setIsProcessing(false);
   }, []);
 
   return { progress, isProcessing, resetProgress };

@@ -7,7 +7,7 @@ import { SensitiveText } from "../../components/SensitiveText";
 import type { Buyer } from "../../lib/types";
 import { mergeBuyerSelection } from "./buyerRules";
 import { loadBuyerSelection, saveBuyerSelection } from "./buyerStore";
-import { CloseButton } from "./CloseButton";
+import { CloseButton } from "../../components/CloseButton";
 
 export interface BuyerSelectionDialogProps {
   isOpen: boolean;

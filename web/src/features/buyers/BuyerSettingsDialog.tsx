@@ -6,7 +6,7 @@ import { DialogLayer } from "../../components/DialogLayer";
 import { SensitiveText } from "../../components/SensitiveText";
 import type { Buyer } from "../../lib/types";
 import { BuyerForm } from "./BuyerForm";
-import { CloseButton } from "./CloseButton";
+import { CloseButton } from "../../components/CloseButton";
 
 export interface BuyerSettingsDialogProps {
   isOpen: boolean;

@@ -1,7 +1,8 @@
 // The buyer records of the whole page: read once when the root starts, then every
 // change is made on the latest list and written at once.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback } from "react";
 import { generateId } from "../../lib/ids";
+import { useStoredValue } from "../../lib/useStoredValue";
 import type { Buyer } from "../../lib/types";
 import { normalizeBuyerName, normalizeTaxId } from "./buyerRules";
 import { loadBuyers, saveBuyers } from "./buyerStore";
@@ -15,23 +16,7 @@ export interface BuyerSettings {
 }
 
 export function useBuyerSettings(): BuyerSettings {
-  const [buyers, setBuyers] = useState<Buyer[]>([]);
-  // The latest list, so that quick successive changes build on each other and the
-  // write happens outside any state updater (which may run twice).
-  const latest = useRef<Buyer[]>(buyers);
-
-  useEffect(() => {
-    const loaded = loadBuyers();
-    latest.current = loaded;
-    setBuyers(loaded);
-  }, []);
-
-  const commit = useCallback((next: Buyer[]) => {
-    latest.current = next;
-    setBuyers(next);
-    // A failed write is logged by the store; the list in memory stays in use.
-    saveBuyers(next);
-  }, []);
+  const { value: buyers, latest, commit } = useStoredValue<Buyer[]>([], loadBuyers, saveBuyers);
 
   const addBuyer = useCallback(
     (name: string, taxId: string) => {

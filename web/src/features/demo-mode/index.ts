@@ -1,3 +1,2 @@
 // What the root uses of demo mode.
 export { DemoModeProvider } from "./DemoModeProvider";
-export { loadDemoModeState, saveDemoModeState } from "./demoModeStore";

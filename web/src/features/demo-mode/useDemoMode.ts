@@ -1,27 +1,15 @@
 // Owns demo mode's state for the provider: read after set-up, written after each change.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useMemo } from "react";
 import type { DemoModeValue } from "../../lib/demoMode";
+import { useStoredValue } from "../../lib/useStoredValue";
 import { loadDemoModeState, saveDemoModeState, type DemoModeState } from "./demoModeStore";
 
 export function useDemoMode(): DemoModeValue {
-  const [state, setState] = useState<DemoModeState>({ enabled: false, unlocked: false });
-  // Changes start from the latest state and are saved once each, outside state updaters.
-  const latest = useRef(state);
-  const loaded = useRef(false);
-
-  useEffect(() => {
-    if (loaded.current) return;
-    loaded.current = true;
-    const stored = loadDemoModeState();
-    latest.current = stored;
-    setState(stored);
-  }, []);
-
-  const commit = useCallback((next: DemoModeState) => {
-    latest.current = next;
-    setState(next);
-    saveDemoModeState(next);
-  }, []);
+  const { value: state, latest, commit } = useStoredValue<DemoModeState>(
+    { enabled: false, unlocked: false },
+    loadDemoModeState,
+    saveDemoModeState,
+  );
 
   const toggleDemoMode = useCallback(() => {
     commit({ ...latest.current, enabled: !latest.current.enabled });

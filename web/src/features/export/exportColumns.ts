@@ -1,5 +1,6 @@
 // The spreadsheet's columns and its content as rows of cell values: a header row, one
 // row per invoice in folder order and a total row.
+import { sumAmounts } from "../../lib/invoiceRows";
 import type { InvoiceRow } from "../../lib/types";
 
 export type CellValue = string | number;
@@ -26,8 +27,7 @@ export const EXPORT_COLUMNS: readonly ExportColumn[] = [
 
 /** The sheet's rows; `rows` must be in folder order, whatever order the list shows. */
 export function buildSheetRows(rows: readonly InvoiceRow[]): CellValue[][] {
-  let total = 0;
-  for (const row of rows) total += row.amount ?? 0;
+  const total = sumAmounts(rows);
   const totalRow = EXPORT_COLUMNS.map((column, i): CellValue => {
     if (i === 0) return "合计";
     if (i === 1) return `${rows.length} 项`;

@@ -42,7 +42,8 @@ export function HistoryItem({
   onToggleCheck,
 }: HistoryItemProps) {
   const [isEditing, setIsEditing] = useState(false);
-  const [draft, setDraft] = useState(record.remark ?? "");
+  // Filled from the stored remark each time the editor opens.
+  const [draft, setDraft] = useState("");
   const inputRef = useRef<HTMLInputElement>(null);
   // Enter, Escape and the loss of focus all end the editing; only the first counts.
   const editingRef = useRef(false);
@@ -88,7 +89,6 @@ export function HistoryItem({
   const cancelRemark = () => {
     if (!editingRef.current) return;
     editingRef.current = false;
-    setDraft(record.remark ?? "");
     setIsEditing(false);
   };
 

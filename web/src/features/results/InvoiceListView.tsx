@@ -1,7 +1,8 @@
-// The sortable invoice list. Every row is rendered (no paging): the per-row work is
-// kept small by memoising the rows, their order, the columns and the cell styles, by
-// giving inline styles only to the cells that need them, and by leaving the column
-// widths of the body to the table's fixed layout.
+// The sortable invoice list, one table with no paging. A long list draws only the rows
+// near the visible part of the pane (useRowWindow); the per-row work is kept small by
+// memoising the rows, their order, the columns and the cell styles, by giving inline
+// styles only to the cells that need them, and by leaving the column widths of the
+// body to the table's fixed layout.
 import {
   flexRender,
   getCoreRowModel,

@@ -1,6 +1,6 @@
 // The invoice list's order: a stable sort of the rows in folder order by one field.
 // Rows that compare equal keep folder order in both directions.
-import { displayInvoiceNumber } from "../../lib/invoiceRows";
+import { categoryOf, displayInvoiceNumber } from "../../lib/invoiceRows";
 import type { InvoiceRow, SortConfig, SortField } from "../../lib/types";
 
 // Collators are costly to create and cheap to reuse: one per locale for the page's life.
@@ -9,14 +9,8 @@ import type { InvoiceRow, SortConfig, SortField } from "../../lib/types";
 const defaultCollator = new Intl.Collator();
 const chineseCollator = new Intl.Collator("zh-CN");
 
-const OTHER_CATEGORY = "其他";
-
 /** The sort the main pane starts with. */
 export const INITIAL_SORT_CONFIG: SortConfig = Object.freeze({ field: "file_name", direction: "asc" });
-
-function categoryKey(row: InvoiceRow): string {
-  return row.category ? row.category : OTHER_CATEGORY;
-}
 
 function textKeyOf(field: Exclude<SortField, "amount">): (row: InvoiceRow) => string {
   switch (field) {
@@ -27,7 +21,7 @@ function textKeyOf(field: Exclude<SortField, "amount">): (row: InvoiceRow) => st
     case "invoice_number":
       return displayInvoiceNumber;
     case "category":
-      return categoryKey;
+      return categoryOf;
   }
 }
 
