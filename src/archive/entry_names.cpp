@@ -118,13 +118,11 @@ std::string decode_gbk(std::string_view bytes) {
         i += 1;
         continue;
       }
-      if (auto cp = map_gb18030(conv.get(), bytes.data() + i, 4)) {
-        append_utf8(out, *cp);
-        i += 4;
-      } else {
-        append_utf8(out, kReplacement);
-        i += 1;  // an unmapped four-byte form gives back its last three bytes
-      }
+      // A complete four-byte form is one character or one error: either way all four
+      // bytes are consumed.
+      auto cp = map_gb18030(conv.get(), bytes.data() + i, 4);
+      append_utf8(out, cp ? *cp : kReplacement);
+      i += 4;
       continue;
     }
     bool trail_ok = (second >= 0x40 && second <= 0x7E) || (second >= 0x80 && second <= 0xFE);

@@ -41,6 +41,43 @@ TEST(DecodeZipEntryName, PicksUtf8ThenByteOrderMarkThenGbk) {
   }
 }
 
+// The gb18030 decoder's four-byte forms (lead 81-FE, digit, 81-FE, digit), and what
+// it consumes on an error: a complete form is one character or one error; a form cut
+// short by a bad byte is one error and gives back every byte after the lead; a form
+// cut short by the end of the name is one error.
+TEST(DecodeZipEntryName, Gb18030FourByteFormsAndTheirErrors) {
+  struct Case {
+    std::string raw;
+    std::string want;
+    const char* label;
+  };
+  std::vector<Case> cases{
+      {"\x81\x30\x81\x30", "\u0080", "the first four-byte form"},
+      {"\x84\x31\xA4\x39", "\uFFFF", "the last form in the BMP"},
+      {"\x90\x30\x81\x30", "\U00010000", "the first supplementary form"},
+      {"\xE3\x32\x9A\x35", "\U0010FFFF", "the last supplementary form"},
+      {"\x81\x35\xF4\x37", "\uE7C7", "the one form outside the ranges' arithmetic"},
+      {"a\x95\x32\x82\x36.pdf", "a\U00020000.pdf", "between ASCII"},
+      {"\x85\x30\x81\x30" "a.pdf", "\uFFFD" "a.pdf", "unmapped, between the BMP and supplementary ranges"},
+      {"\x84\x31\xA5\x30" "b", "\uFFFD" "b", "unmapped, right after the BMP range"},
+      {"\xE3\x32\x9A\x36" "c", "\uFFFD" "c", "unmapped, right after the supplementary range"},
+      {"\xFE\x39\xFE\x39\x81\x30\x81\x30", "\uFFFD\u0080", "unmapped, the highest form, then a valid one"},
+      {"\x81\x30", "\uFFFD", "cut after the digit"},
+      {"\x81\x30\x81", "\uFFFD", "cut after the third byte"},
+      {"a\x90\x30\x81", "a\uFFFD", "cut after ASCII"},
+      {"\x81\x7F", "\uFFFD\x7F", "bad second byte, ASCII: given back"},
+      {"\x81\xFF" "a", "\uFFFD" "a", "bad second byte, not ASCII: consumed with the lead"},
+      {"\x81\x30\x41", "\uFFFD" "0A", "bad third byte, ASCII"},
+      {"\x81\x30\x30", "\uFFFD" "00", "bad third byte, a digit"},
+      {"\x81\x30\xFF" "a", "\uFFFD" "0\uFFFD" "a", "bad third byte 0xFF"},
+      {"\x81\x30\x81\x41", "\uFFFD" "0丄", "bad fourth byte: the third starts a two-byte form"},
+      {"\x81\x30\x81\xFF", "\uFFFD" "0\uFFFD", "bad fourth byte 0xFF"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(qv::decode_zip_entry_name(c.raw), c.want) << c.label;
+  }
+}
+
 TEST(IsHiddenEntryName, FollowsTheArchiveRule) {
   struct Case {
     const char* name;
