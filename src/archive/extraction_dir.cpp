@@ -29,6 +29,13 @@ Result<ExtractionDir> ExtractionDir::create() {
   std::error_code ec;
   fs::path base = fs::temp_directory_path(ec);
   if (ec) return Result<ExtractionDir>::fail(ec.message());
+  // A relative TMPDIR is taken against the current folder once, here: the folder's
+  // path, and every result path built from it, is a full path that keeps naming the
+  // folder whatever the current folder becomes.
+  if (base.is_relative()) {
+    base = fs::absolute(base, ec);
+    if (ec) return Result<ExtractionDir>::fail(ec.message());
+  }
   // Seeded per call from the OS so concurrent commands draw independent names; the
   // exclusive mkdir below is what actually rules out collisions.
   std::random_device rd;

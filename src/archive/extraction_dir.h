@@ -17,6 +17,7 @@ class ExtractionDir {
   ExtractionDir(const ExtractionDir&) = delete;
   ExtractionDir& operator=(const ExtractionDir&) = delete;
   ~ExtractionDir();
+  // Always a full path.
   const std::filesystem::path& path() const { return path_; }
 
  private:

@@ -75,6 +75,31 @@ TEST_F(ExtractionDirTest, ConcurrentCreationsNeverShareAFolder) {
   EXPECT_EQ(seen.size(), 400u);
 }
 
+TEST_F(ExtractionDirTest, ARelativeTemporaryDirectoryIsTakenAgainstTheCurrentFolderOnce) {
+  const fs::path base = fs::temp_directory_path();
+  fs::create_directories(base / "work" / "reltmp");
+  fs::create_directories(base / "elsewhere" / "reltmp");
+  fs::path where;
+  {
+    fixture::CwdAndTmpdir env(base / "work", "reltmp");
+    auto dir = qv::ExtractionDir::create();
+    ASSERT_TRUE(dir) << dir.error;
+    where = dir->path();
+    EXPECT_TRUE(where.is_absolute()) << where;
+    EXPECT_EQ(where.parent_path(), base / "work" / "reltmp");
+    EXPECT_TRUE(generated_name(where.filename().string())) << where;
+    // Another current folder changes nothing: the path still names the folder, and
+    // dropping it removes that folder.
+    fs::current_path(base / "elsewhere");
+    EXPECT_EQ(dir->path(), where);
+    EXPECT_TRUE(fs::is_directory(where));
+    fixture::write_file(where / "a.pdf", "x");
+  }
+  EXPECT_FALSE(fs::exists(where));
+  EXPECT_TRUE(fs::is_empty(base / "work" / "reltmp"));
+  EXPECT_TRUE(fs::is_empty(base / "elsewhere" / "reltmp"));
+}
+
 TEST_F(ExtractionDirTest, FailsWithTheSystemsReasonWhenNoFolderCanBeMade) {
   std::string saved = std::getenv("TMPDIR");
   ::setenv("TMPDIR", (fs::path(saved) / "missing" / "deeper").c_str(), 1);

@@ -9,6 +9,8 @@
 
 #include "json_writer.h"
 #include "pdf_fixture.h"
+#include "rar5_writer.h"
+#include "zip_fixture.h"
 
 namespace {
 
@@ -279,6 +281,37 @@ TEST(Commands, ZipAnalysisGroupsUnderTheTemporaryFolderAndRemovesIt) {
   EXPECT_EQ(result->folders[1].folder_name, "一月");
   EXPECT_EQ(result->total_skipped, 1u);
   EXPECT_FALSE(fs::exists(top.folder_path)) << "the temporary folder is removed before the answer";
+}
+
+// With TMPDIR relative (taken against the current folder when the command runs),
+// every path of an archive's answer is still a full path.
+TEST(Commands, ArchiveAnswersCarryFullPathsUnderARelativeTemporaryDirectory) {
+  fixture::TempDir tmp;
+  fs::create_directories(tmp / "reltmp");
+  const std::string pdf_bytes = "%PDF-1.4 stand-in";
+  const fs::path zip = tmp / "a.zip";
+  const fs::path rar = tmp / "a.rar";
+  write_zip(zip, {{"top.pdf", pdf_bytes}, {"一月/b.pdf", pdf_bytes}, {"readme.txt", "hi"}});
+  fixture::write_rar5(rar, {{"top.pdf", pdf_bytes}, {"一月/b.pdf", pdf_bytes}, {"readme.txt", "hi"}});
+
+  fixture::CwdAndTmpdir env(tmp.path, "reltmp");
+  const std::string under = (fs::current_path() / "reltmp" / ".tmp").string();
+  Recorder rec;
+  for (const auto& result : {qv::analyze_zip(rec.app, zip.string(), rec.analyzer),
+                             qv::analyze_rar(rec.app, rar.string(), rec.analyzer)}) {
+    ASSERT_TRUE(result) << result.error;
+    ASSERT_EQ(result->folders.size(), 2u);
+    for (const qv::FolderResult& folder : result->folders) {
+      EXPECT_TRUE(folder.folder_path.starts_with(under)) << folder.folder_path;
+      for (const qv::InvoiceRecord& invoice : folder.invoices) {
+        EXPECT_TRUE(invoice.file_path.starts_with(under)) << invoice.file_path;
+      }
+    }
+    ASSERT_EQ(result->skipped_files.size(), 1u);
+    EXPECT_TRUE(result->skipped_files[0].file_path.starts_with(under)) << result->skipped_files[0].file_path;
+  }
+  EXPECT_EQ(rec.analysed.size(), 4u);
+  EXPECT_TRUE(fs::is_empty(tmp / "reltmp")) << "the unpacking folders are removed";
 }
 
 }  // namespace
