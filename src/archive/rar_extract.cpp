@@ -5,18 +5,19 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
-#include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive_extract.h"
@@ -83,18 +84,40 @@ Cause classify(archive* a) {
   return Cause::unknown;
 }
 
-void use_utf8_names() {
-  // libarchive converts entry names to the locale's character set; with a UTF-8
-  // locale they come out as UTF-8. setlocale is process-wide, so it is set once, and
-  // only when the program has not chosen a UTF-8 locale itself.
-  static std::once_flag once;
-  std::call_once(once, [] {
-    const char* current = std::setlocale(LC_CTYPE, nullptr);
-    std::string_view cur = current ? current : "";
-    if (contains_ci(cur, "UTF-8") || contains_ci(cur, "utf8")) return;
-    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
-  });
-}
+// libarchive turns entry names into text through the character set of the calling
+// thread's locale (in the C locale a RAR 4 Unicode name cannot be represented), so
+// the unpacking runs under a UTF-8 character set. It is set for this thread alone:
+// setlocale would change the locale of the whole process while other threads, the
+// window's among them, use it. The thread's own locale is back when this goes, on
+// every path. Nothing changes when the thread already has a UTF-8 character set.
+class Utf8NamesOnThisThread {
+ public:
+  Utf8NamesOnThisThread() {
+    if (std::string_view(::nl_langinfo(CODESET)) == "UTF-8") return;
+    // Only the character set changes: the other categories stay as they are.
+    locale_t base = ::duplocale(::uselocale(static_cast<locale_t>(0)));
+    if (base == static_cast<locale_t>(0)) return;
+    locale_t made = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", base);
+    if (made == static_cast<locale_t>(0)) made = ::newlocale(LC_CTYPE_MASK, "", base);
+    if (made == static_cast<locale_t>(0)) {
+      ::freelocale(base);  // a failed newlocale leaves its base to us
+      return;
+    }
+    made_ = made;
+    previous_ = ::uselocale(made_);
+  }
+  ~Utf8NamesOnThisThread() {
+    if (made_ == static_cast<locale_t>(0)) return;
+    ::uselocale(previous_);
+    ::freelocale(made_);
+  }
+  Utf8NamesOnThisThread(const Utf8NamesOnThisThread&) = delete;
+  Utf8NamesOnThisThread& operator=(const Utf8NamesOnThisThread&) = delete;
+
+ private:
+  locale_t made_ = static_cast<locale_t>(0);
+  locale_t previous_ = static_cast<locale_t>(0);
+};
 
 // The volumes of a multi-volume set that lie beside the first one, in order:
 // name.part1.rar, name.part2.rar, ... or name.rar, name.r00, name.r01, ...
@@ -286,8 +309,11 @@ Result<ExtractionDir> extract_rar_to_temp(const std::string& rar_path) {
   using R = Result<ExtractionDir>;
   auto dir = ExtractionDir::create();
   if (!dir) return R::fail("无法创建临时目录: " + dir.error);
-  use_utf8_names();
-  std::string error = unpack(rar_path, dir->path());
+  std::string error;
+  {
+    Utf8NamesOnThisThread utf8_names;  // for as long as libarchive holds the archive
+    error = unpack(rar_path, dir->path());
+  }
   if (!error.empty()) return R::fail(error);  // the archive is closed; `dir` goes with the return
   return dir;
 }

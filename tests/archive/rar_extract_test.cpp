@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <algorithm>
+#include <clocale>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archive_extract.h"
 #include "archive_test_support.h"
 #include "pdf_fixture.h"
+#include "rar4_writer.h"
 #include "rar5_writer.h"
 #include "zip_fixture.h"
 
@@ -130,6 +134,50 @@ TEST_F(RarExtract, ATemporaryDirectoryFailureComesFirst) {
   ::setenv("TMPDIR", saved.c_str(), 1);
   ASSERT_FALSE(dir);
   EXPECT_EQ(dir.error.rfind("无法创建临时目录: ", 0), 0u) << dir.error;
+}
+
+// RAR 4 stores a name outside ASCII as Unicode, which libarchive turns into text
+// through the character set of the locale. The unpacking gets a UTF-8 one on its own
+// thread: the process's locale, which the window's thread uses meanwhile, stays as it
+// is, and the thread's own locale is back afterwards, whether the unpacking succeeded
+// or failed.
+TEST_F(RarExtract, Rar4UnicodeNamesDecodeUnderALocaleOfTheThreadAlone) {
+  fixture::write_rar4(rar, {{"一月", "", true}, {"一月/发票 1.pdf", "%PDF-1.4 a"}, {"plain.pdf", "p"}});
+  const std::map<std::string, std::string> want{
+      {"一月", "<dir>"}, {"一月/发票 1.pdf", "%PDF-1.4 a"}, {"plain.pdf", "p"}};
+  const fs::path broken = tmp / "broken.rar";
+  fixture::write_file(broken, fixture::rar4_bytes({{"一月.pdf", "x"}}).substr(0, 40));
+  ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);  // as a program starts
+
+  struct Seen {
+    std::map<std::string, std::string> names;
+    std::string error;
+    bool locale_kept = false;
+  };
+  Seen on_global, on_own, failed_on_own;
+  std::thread worker([&] {
+    on_global.names = unpack(rar);
+    on_global.locale_kept = ::uselocale(static_cast<locale_t>(0)) == LC_GLOBAL_LOCALE;
+
+    locale_t own = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    ::uselocale(own);
+    on_own.names = unpack(rar);
+    on_own.locale_kept = ::uselocale(static_cast<locale_t>(0)) == own;
+    auto dir = qv::extract_rar_to_temp(broken.string());
+    failed_on_own.error = dir ? "unpacked" : dir.error;
+    failed_on_own.locale_kept = ::uselocale(static_cast<locale_t>(0)) == own;
+    ::uselocale(LC_GLOBAL_LOCALE);
+    ::freelocale(own);
+  });
+  worker.join();
+
+  EXPECT_EQ(on_global.names, want);
+  EXPECT_TRUE(on_global.locale_kept);
+  EXPECT_EQ(on_own.names, want);
+  EXPECT_TRUE(on_own.locale_kept);
+  EXPECT_EQ(failed_on_own.error.rfind("读取 RAR 文件头失败: ", 0), 0u) << failed_on_own.error;
+  EXPECT_TRUE(failed_on_own.locale_kept);
+  EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C") << "the process's locale changed";
 }
 
 class RealRarArchives : public RarExtract {
