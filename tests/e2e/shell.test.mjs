@@ -3,10 +3,12 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync } from "node:fs";
-import { join } from "node:path";
+import { existsSync, readdirSync, readlinkSync } from "node:fs";
+import { dirname, join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { DRAGGER, ORIGIN, WORK, closeProgram, invoke, makeInvoices, openProgram as open, scratch } from "./harness.mjs";
+import {
+  DRAGGER, ORIGIN, WORK, closeProgram, invoke, makeInvoices, openProgram as open, programsUsing, scratch,
+} from "./harness.mjs";
 
 async function openProgram(dataDir) {
   return (await open(dataDir)).driver;
@@ -74,6 +76,19 @@ describe("the program's window", () => {
     const folder = makeInvoices(2);
     const count = await invoke(driver, "count_pdfs_in_folder", { folderPath: folder });
     assert.deepEqual(count, { ok: true, value: 2 });
+  });
+
+  test("started from an empty folder, the program reads invoices with the PDFium beside it", async () => {
+    const [program] = programsUsing(dataDir);
+    const cwd = readlinkSync(`/proc/${program.pid}/cwd`);
+    assert.notEqual(cwd, dirname(program.exe));
+    assert.deepEqual(readdirSync(cwd), [], "nothing reaches the program through its working folder");
+    const folder = makeInvoices(2);
+    const result = await invoke(driver, "analyze_files", { filePaths: [join(folder, "invoice-2.pdf")] });
+    assert.equal(result.ok, true, result.error);
+    const [record] = result.value.folders[0].invoices;
+    assert.equal(record.error, null);
+    assert.equal(record.amount, 200);
   });
 
   test("a rejected command gives one plain text, never an error object", async () => {
