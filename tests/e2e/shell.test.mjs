@@ -116,6 +116,24 @@ describe("the program's window", () => {
     assert.deepEqual(steps, [[1, 3], [2, 3], [3, 3]]);
   });
 
+  test("an event sent to one window reaches only that window's listeners", async () => {
+    await listenInPage(driver, ["e2e-ping"]);
+    const emit = (command, args) => invoke(driver, `plugin:event|${command}`, { event: "e2e-ping", ...args });
+    for (const [command, args] of [
+      ["emit_to", { target: { kind: "WebviewWindow", label: "elsewhere" }, payload: 1 }],
+      ["emit_to", { target: { kind: "App" }, payload: 2 }],
+      ["emit_to", { target: { kind: "WebviewWindow", label: "main" }, payload: 3 }],
+      ["emit_to", { target: { kind: "AnyLabel", label: "main" }, payload: 4 }],
+      ["emit", { payload: 5 }],
+    ]) {
+      assert.deepEqual(await emit(command, args), { ok: true, value: null }, JSON.stringify(args));
+    }
+    // Events are delivered in the order they were sent: once the last has arrived,
+    // any of the others that was going to has too.
+    await driver.wait(async () => (await eventsHeard(driver)).some(([, p]) => p === 5), 5000);
+    assert.deepEqual((await eventsHeard(driver)).map(([, p]) => p), [3, 4, 5]);
+  });
+
   test("files dragged over, away and dropped reach the page as the window's events", async () => {
     const folder = makeInvoices(1);
     const names = ["quorvane://drag-over", "quorvane://drag-leave", "quorvane://drag-drop"];
