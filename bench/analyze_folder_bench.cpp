@@ -7,8 +7,8 @@
 // The PDFs are those the fixture writes, each embedding a small TrueType subset of
 // its CJK font as issued e-invoices do. The back end's own share (walk, events,
 // grouping, JSON) is timed in-process with a stand-in analyser.
-// Run from the repository root so PDFium is found in pdfium/. Not a Google
-// Benchmark case: each figure comes from one whole run.
+// Runs from any folder: the build places PDFium beside this benchmark and
+// quorvane-invoke. Not a Google Benchmark case: each figure comes from one whole run.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>

@@ -5,7 +5,7 @@
 //    beforehand (patterns, line grouping, rules): no PDFium at all;
 //  - BM_RuleShare: both over the same set, interleaved, with the share of the analysis
 //    time that the rule logic takes (rule_share_pct).
-// Run from the repository root so PDFium is found in pdfium/.
+// Runs from any folder: the build places PDFium beside the benchmark.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

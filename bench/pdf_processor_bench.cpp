@@ -1,6 +1,7 @@
 // Cost of the per-request PDFium cycle: library load + bind + init + teardown alone,
 // and each read operation in full on a one-page invoice-like PDF. The document work
-// of a read is its full time minus the cycle. Run from the repository root.
+// of a read is its full time minus the cycle. Runs from any folder: the build places
+// PDFium beside the benchmark.
 #include <benchmark/benchmark.h>
 
 #include "pdf_fixture.h"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every benchmark binary from the repository root (so PDFium is found in pdfium/).
+# Runs every benchmark binary (each finds PDFium beside it in build/) and every
+# benchmark script, from the repository root that the paths below start from.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 for b in build/*_bench; do

@@ -43,10 +43,23 @@ std::string event_delivery_script(const EventListener& listener, const std::stri
          ", payload: " + payload_json + "});";
 }
 
-void emit_event(AppRuntime& runtime, const std::string& event, const std::string& payload_json) {
-  shell::post_to_main([&runtime, event, payload_json] {
-    for (const EventListener& l : runtime.listeners) {
-      if (l.event == event) shell::eval_script(l.window_label, event_delivery_script(l, payload_json));
+std::vector<EventListener> event_recipients(const std::vector<EventListener>& listeners, const std::string& event,
+                                            const EventTarget& target) {
+  std::vector<EventListener> out;
+  if (target.reach == EventTarget::Reach::NoWindow) return out;
+  for (const EventListener& l : listeners) {
+    if (l.event != event) continue;
+    if (target.reach == EventTarget::Reach::OneLabel && l.window_label != target.label) continue;
+    out.push_back(l);
+  }
+  return out;
+}
+
+void emit_event(AppRuntime& runtime, const std::string& event, const std::string& payload_json,
+                const EventTarget& target) {
+  shell::post_to_main([&runtime, event, payload_json, target] {
+    for (const EventListener& l : event_recipients(runtime.listeners, event, target)) {
+      shell::eval_script(l.window_label, event_delivery_script(l, payload_json));
     }
   });
 }

@@ -20,6 +20,7 @@
 #include "command_allow_list.h"
 #include "dialog_script.h"
 #include "dispatcher.h"
+#include "plugin_args.h"
 
 namespace qv {
 
@@ -110,9 +111,15 @@ struct AppRuntime {
 const Plugin* find_plugin(const AppRuntime& runtime, std::string_view name);
 void add_plugin(AppRuntime& runtime, Plugin plugin);
 
-// Sends an event with its JSON payload to every listener of every window. Callable
-// from any thread; the delivery happens on the main thread.
-void emit_event(AppRuntime& runtime, const std::string& event, const std::string& payload_json);
+// Sends an event with its JSON payload to the listeners of the windows `target` names
+// (by default every window). Callable from any thread; the delivery happens on the
+// main thread.
+void emit_event(AppRuntime& runtime, const std::string& event, const std::string& payload_json,
+                const EventTarget& target = {});
+// The listeners an event reaches: those subscribed to its name in the windows the
+// target names, in subscription order.
+std::vector<EventListener> event_recipients(const std::vector<EventListener>& listeners, const std::string& event,
+                                            const EventTarget& target);
 // Main thread: the page script that hands one event to one listener.
 std::string event_delivery_script(const EventListener& listener, const std::string& payload_json);
 // Main thread: forgets a window's subscriptions (its page was replaced).

@@ -248,6 +248,36 @@ Result<ListenArgs> decode_listen_args(const json& args) {
   return Result<ListenArgs>::ok({std::move(*event), *handler});
 }
 
+Result<EmitToArgs> decode_emit_to_args(const json& args) {
+  using R = Result<EmitToArgs>;
+  constexpr std::string_view cmd = "plugin:event|emit_to";
+  const json* target = find_key(args, "target");
+  if (!target) return R::fail(invalid_args_text("target", cmd, "command " + std::string(cmd) + " missing required key target"));
+  if (!target->is_object()) return R::fail(invalid_args_text("target", cmd, type_error(*target, "an event target")));
+  const json* kind = find_key(*target, "kind");
+  if (!kind || !kind->is_string()) return R::fail(invalid_args_text("target", cmd, "an event target needs a kind"));
+  const std::string k = kind->get<std::string>();
+  EmitToArgs out;
+  if (k == "Any") {
+    out.target.reach = EventTarget::Reach::AllWindows;
+  } else if (k == "App") {
+    out.target.reach = EventTarget::Reach::NoWindow;
+  } else if (k == "AnyLabel" || k == "Window" || k == "Webview" || k == "WebviewWindow") {
+    const json* label = find_key(*target, "label");
+    if (!label || !label->is_string()) {
+      return R::fail(invalid_args_text("target", cmd, "an event target of kind " + k + " needs a label"));
+    }
+    out.target.reach = EventTarget::Reach::OneLabel;
+    out.target.label = label->get<std::string>();
+  } else {
+    return R::fail(invalid_args_text("target", cmd, "unknown event target kind `" + k + "`"));
+  }
+  auto event = decode_event_name(args, cmd);
+  if (!event) return R::fail(event.error);
+  out.event = std::move(*event);
+  return R::ok(std::move(out));
+}
+
 Result<UnlistenArgs> decode_unlisten_args(const json& args) {
   constexpr std::string_view cmd = "plugin:event|unlisten";
   auto event = decode_event_name(args, cmd);

@@ -48,6 +48,22 @@ Result<UnlistenArgs> decode_unlisten_args(const nlohmann::json& args);
 
 bool valid_event_name(std::string_view name);
 
+// The windows whose listeners an event reaches: every window, the windows of one
+// label, or none of the page's (an event for the application itself).
+struct EventTarget {
+  enum class Reach { AllWindows, OneLabel, NoWindow };
+  Reach reach = Reach::AllWindows;
+  std::string label;  // OneLabel only
+};
+struct EmitToArgs {
+  EventTarget target;
+  std::string event;
+};
+// event|emit_to: { target: { kind, label }, event, payload? }. The kinds "AnyLabel",
+// "Window", "Webview" and "WebviewWindow" name a label (a window and its web view
+// share one); "Any" is every window and "App" none of them.
+Result<EmitToArgs> decode_emit_to_args(const nlohmann::json& args);
+
 struct DownloadArgs {
   std::uint32_t rid = 0;         // the handle of the found update
   std::uint64_t channel = 0;     // the page's callback number for the download events

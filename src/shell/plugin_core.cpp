@@ -8,6 +8,16 @@ std::string unsupported_command_text(const std::string& plugin, const std::strin
   return "command plugin:" + plugin + "|" + command + " is not supported by this program";
 }
 
+namespace {
+
+// The payload the page handed over, as JSON text; null when it gave none.
+std::string payload_json(const nlohmann::json& args) {
+  auto payload = args.find("payload");
+  return payload == args.end() ? "null" : payload->dump();
+}
+
+}  // namespace
+
 Plugin make_event_plugin() {
   Plugin p;
   p.name = "event";
@@ -27,15 +37,22 @@ Plugin make_event_plugin() {
       });
       return call.responder.resolve("null");
     }
-    if (call.command == "emit" || call.command == "emit_to") {
-      auto event = decode_string_arg(call.args, "event", "plugin:event|" + call.command);
+    if (call.command == "emit") {
+      auto event = decode_string_arg(call.args, "event", "plugin:event|emit");
       if (!event) return call.responder.reject(event.error);
       if (!valid_event_name(*event)) {
-        return call.responder.reject(invalid_args_text("event", "plugin:event|" + call.command,
+        return call.responder.reject(invalid_args_text("event", "plugin:event|emit",
                                                        "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`."));
       }
-      auto payload = call.args.find("payload");
-      emit_event(runtime, *event, payload == call.args.end() ? "null" : payload->dump());
+      emit_event(runtime, *event, payload_json(call.args));
+      return call.responder.resolve("null");
+    }
+    if (call.command == "emit_to") {
+      // Only the target's listeners hear it; an event for another window is not
+      // broadcast to this one.
+      auto args = decode_emit_to_args(call.args);
+      if (!args) return call.responder.reject(args.error);
+      emit_event(runtime, args->event, payload_json(call.args), args->target);
       return call.responder.resolve("null");
     }
     call.responder.reject(unsupported_command_text("event", call.command));

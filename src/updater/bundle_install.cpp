@@ -175,6 +175,9 @@ Status install_bundle(std::string_view tar_gz, const fs::path& program_file, con
   const std::string suffix = staging_template.substr(staging_template.size() - 6);
   const fs::path aside = parent / ("." + folder_name + ".old-" + suffix);
   auto fail = [&](const std::string& why) {
+    // The folder may already carry the old one's mode, which can lack the owner's
+    // write permission that removing its contents needs.
+    ::chmod(staged.c_str(), 0700);
     ops.remove_all(staged);
     return Status::fail(why);
   };
@@ -184,6 +187,15 @@ Status install_bundle(std::string_view tar_gz, const fs::path& program_file, con
     return fail("the update bundle does not hold a portable " + program_file.filename().string() + " program folder");
   }
   if (fs::exists(aside, ec) || ec) return fail("cannot move the old program aside: " + aside.string() + " exists");
+  // The temporary folder was made private (0700); the program folder keeps the mode
+  // it had, so that the other users of a shared installation can still start it.
+  struct stat old_folder;
+  if (::stat(installed.c_str(), &old_folder) != 0) {
+    return fail("cannot read the permissions of " + installed.string() + ": " + errno_text(errno));
+  }
+  if (::chmod(staged.c_str(), old_folder.st_mode & 07777) != 0) {
+    return fail("cannot give the new program folder the permissions of the old one: " + errno_text(errno));
+  }
 
   if (std::error_code e = ops.rename(installed, aside)) {
     return fail("cannot move the old program aside: " + e.message());

@@ -42,9 +42,11 @@ Result<std::optional<FoundUpdate>> check_for_update(const UpdaterOptions& option
   if (!current) return R::fail("the program's own version is not a semantic version: " + current.error);
   bool newer = compare_versions(manifest->version, *current) > 0;
 
-  // The platform's package is looked for whether or not the release is newer.
-  for (const std::string& key : options.platform_keys) log(UpdateLogLevel::Debug, "looking for platform " + key);
-  Result<ReleasePackage> package = find_release_package(*manifest, options.platform_keys);
+  // The platform's package is looked for whether or not the release is newer. Only the
+  // keys looked at are logged: the search ends at the first one the manifest serves.
+  std::vector<std::string> tried;
+  Result<ReleasePackage> package = find_release_package(*manifest, options.platform_keys, &tried);
+  for (const std::string& key : tried) log(UpdateLogLevel::Debug, "looking for platform " + key);
   if (!package) return R::fail(package.error);
   if (!newer) return R::ok(std::nullopt);
 

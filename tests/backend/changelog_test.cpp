@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,17 +109,26 @@ TEST_F(GetChangelog, ReportsAMissingOrUnreadableFile) {
   EXPECT_EQ(not_utf8.error.rfind("Failed to read CHANGELOG.md: ", 0), 0u) << not_utf8.error;
 }
 
-// The change history shipped with the program parses, newest release first, and names
-// the version the build carries.
+// The change history shipped with the program parses, newest release first, names the
+// version the build carries, and files every item under a category the dialog has a
+// symbol for.
 TEST(ShippedChangelog, ParsesWithTheCurrentVersionFirst) {
   qv::AppHandle app{nullptr, fs::path(QV_BUILD_DIR)};
   auto entries = qv::get_changelog(app);
   ASSERT_TRUE(entries) << entries.error;
   ASSERT_FALSE(entries->empty());
-  EXPECT_EQ(entries->front().version, "1.6.3");
+  EXPECT_EQ(entries->front().version, QV_PROJECT_VERSION);
+  const std::set<std::string> known = {"Added", "Changed", "Fixed", "Removed", "Deprecated", "Security"};
+  std::set<std::string> versions;
   for (const auto& e : *entries) {
+    EXPECT_TRUE(versions.insert(e.version).second) << "release listed twice: " << e.version;
     EXPECT_FALSE(e.sections.empty()) << e.version;
-    for (const auto& s : e.sections) EXPECT_FALSE(s.items.empty()) << e.version << " " << s.category;
+    std::set<std::string> categories;
+    for (const auto& s : e.sections) {
+      EXPECT_TRUE(known.count(s.category)) << e.version << ": unknown category " << s.category;
+      EXPECT_TRUE(categories.insert(s.category).second) << e.version << ": " << s.category << " twice";
+      EXPECT_FALSE(s.items.empty()) << e.version << " " << s.category;
+    }
   }
   EXPECT_EQ(fixture::read_file(fs::path(QV_BUILD_DIR) / "CHANGELOG.md"),
             fixture::read_file(fs::path(QV_SOURCE_DIR) / "CHANGELOG.md"));

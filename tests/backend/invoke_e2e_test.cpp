@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -26,8 +27,11 @@ std::string shell_quote(const std::string& s) {
   return out + "'";
 }
 
-InvokeRun invoke(const std::vector<std::string>& args) {
+// Runs quorvane-invoke; with `cwd`, started in that folder with no library search path
+// of its own, as a user's shell or launcher would start it.
+InvokeRun invoke(const std::vector<std::string>& args, const std::optional<fs::path>& cwd = std::nullopt) {
   std::string cmd = shell_quote(QV_INVOKE);
+  if (cwd) cmd = "cd " + shell_quote(cwd->string()) + " && env -u LD_LIBRARY_PATH " + cmd;
   for (const auto& a : args) cmd += " " + shell_quote(a);
   InvokeRun run;
   FILE* pipe = ::popen(cmd.c_str(), "r");
@@ -91,6 +95,25 @@ TEST(InvokeEndToEnd, AnalyzeFolderPrintsEventsThenTheWholeAnswer) {
       "\"skipped_files\":[{\"file_name\":\"notes.txt\",\"file_path\":" +
       qv::json_string((root / "notes.txt").string()) + ",\"extension\":\".txt\"}],\"total_skipped\":1}";
   EXPECT_EQ(run.lines[2], expected);
+}
+
+// PDFium lies beside the built program, so an analysis started from a folder that
+// holds nothing (no pdfium/ below it) still reads the invoice.
+TEST(InvokeEndToEnd, ReadsInvoicesWhateverFolderItIsStartedFrom) {
+  fixture::TempDir tmp;
+  const fs::path empty = tmp / "empty";
+  fs::create_directories(empty);
+  const fs::path pdf = tmp / "发票.pdf";
+  fixture::InvoiceSpec spec;
+  fixture::write_pdf(pdf, {fixture::electronic_invoice_page(spec)});
+
+  const InvokeRun run =
+      invoke({"analyze_files", R"({"filePaths":[)" + qv::json_string(pdf.string()) + "]}"}, empty);
+  ASSERT_EQ(run.exit_code, 0);
+  ASSERT_EQ(run.lines.size(), 2u);
+  EXPECT_TRUE(run.lines[1].find("\"invoices\":[" + record_json(pdf, spec, "1200.0") + "]") != std::string::npos)
+      << run.lines[1];
+  EXPECT_TRUE(fs::is_empty(empty));
 }
 
 TEST(InvokeEndToEnd, ErrorsUsageAndUnknownCommands) {

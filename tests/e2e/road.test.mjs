@@ -359,13 +359,23 @@ describe("the main road", () => {
     const { driver } = program;
     await click(driver, button("菜单"));
     await click(driver, By.xpath("//*[@role='menuitem'][contains(., '更新记录')]"));
-    const shipped = [...readFileSync(join(process.cwd(), "CHANGELOG.md"), "utf8").matchAll(/^## \[(\d+\.\d+\.\d+)\]/gm)].map((m) => `v${m[1]}`);
+    const text = readFileSync(join(process.cwd(), "CHANGELOG.md"), "utf8");
+    const shipped = [...text.matchAll(/^## \[(\d+\.\d+\.\d+)\]/gm)].map((m) => `v${m[1]}`);
     await driver.wait(until.elementLocated(By.xpath(`//div[@role='dialog']//*[contains(., '${shipped.at(-1)}')]`)), 10000);
     const shown = await driver.executeScript(
       `return [...document.querySelectorAll('[role="dialog"] *')].filter((e) => e.children.length === 0)
          .map((e) => e.textContent.trim()).filter((t) => /^v\\d+\\.\\d+\\.\\d+$/.test(t));`,
     );
     assert.deepEqual(shown, shipped);
+    // Every section shows its category's own symbol, and every item as written.
+    const symbols = { Added: "✨", Changed: "🔄", Fixed: "🐛", Removed: "🗑️", Deprecated: "⚠️", Security: "🔒" };
+    const categories = [...text.matchAll(/^### (.+)$/gm)].map((m) => m[1]);
+    assert.ok(categories.length > 0 && categories.every((c) => c in symbols), `categories: ${categories}`);
+    const headings = await driver.executeScript(`return [...document.querySelectorAll('[role="dialog"] h4')].map((h) => h.textContent.trim());`);
+    assert.deepEqual(headings, categories.map((c) => `${symbols[c]} ${c}`));
+    const items = await driver.executeScript(
+      `return [...document.querySelectorAll('[role="dialog"] li')].map((li) => li.lastElementChild.textContent);`);
+    assert.deepEqual(items, [...text.matchAll(/^- (.+)$/gm)].map((m) => m[1]));
     await screenshot(driver, "dialog-changelog");
     await click(driver, By.xpath("//div[@role='dialog']//button[normalize-space(.)='关闭']"));
     await click(driver, button("菜单"));

@@ -46,7 +46,11 @@ unset WAYLAND_DISPLAY
 
 export NO_COLOR=1
 port="$(node -e 'const s=require("net").createServer();s.listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close();})')"
-WebKitWebDriver --port="$port" >"$work/driver.log" 2>&1 &
+# The driver, and so every program it starts, runs in an empty folder of its own, as
+# from a launcher: nothing may reach the program through its working folder (PDFium
+# lies beside it in the build folder).
+mkdir "$work/cwd"
+(cd "$work/cwd" && exec WebKitWebDriver --port="$port" >"$work/driver.log" 2>&1) &
 pids+=($!)
 for _ in $(seq 1 100); do
   if node -e 'require("http").get(process.argv[1],r=>process.exit(r.statusCode===200?0:1)).on("error",()=>process.exit(1))' \

@@ -3,10 +3,12 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync } from "node:fs";
-import { join } from "node:path";
+import { existsSync, readdirSync, readlinkSync } from "node:fs";
+import { dirname, join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { DRAGGER, ORIGIN, WORK, closeProgram, invoke, makeInvoices, openProgram as open, scratch } from "./harness.mjs";
+import {
+  DRAGGER, ORIGIN, WORK, closeProgram, invoke, makeInvoices, openProgram as open, programsUsing, scratch,
+} from "./harness.mjs";
 
 async function openProgram(dataDir) {
   return (await open(dataDir)).driver;
@@ -76,6 +78,19 @@ describe("the program's window", () => {
     assert.deepEqual(count, { ok: true, value: 2 });
   });
 
+  test("started from an empty folder, the program reads invoices with the PDFium beside it", async () => {
+    const [program] = programsUsing(dataDir);
+    const cwd = readlinkSync(`/proc/${program.pid}/cwd`);
+    assert.notEqual(cwd, dirname(program.exe));
+    assert.deepEqual(readdirSync(cwd), [], "nothing reaches the program through its working folder");
+    const folder = makeInvoices(2);
+    const result = await invoke(driver, "analyze_files", { filePaths: [join(folder, "invoice-2.pdf")] });
+    assert.equal(result.ok, true, result.error);
+    const [record] = result.value.folders[0].invoices;
+    assert.equal(record.error, null);
+    assert.equal(record.amount, 200);
+  });
+
   test("a rejected command gives one plain text, never an error object", async () => {
     const missing = await invoke(driver, "analyze_folder", { folderPath: join(WORK, "no-such-folder") });
     assert.equal(missing.ok, false);
@@ -99,6 +114,24 @@ describe("the program's window", () => {
     assert.equal(result.value.total_files, 3);
     const steps = (await eventsHeard(driver)).map(([, p]) => [p.current, p.total]);
     assert.deepEqual(steps, [[1, 3], [2, 3], [3, 3]]);
+  });
+
+  test("an event sent to one window reaches only that window's listeners", async () => {
+    await listenInPage(driver, ["e2e-ping"]);
+    const emit = (command, args) => invoke(driver, `plugin:event|${command}`, { event: "e2e-ping", ...args });
+    for (const [command, args] of [
+      ["emit_to", { target: { kind: "WebviewWindow", label: "elsewhere" }, payload: 1 }],
+      ["emit_to", { target: { kind: "App" }, payload: 2 }],
+      ["emit_to", { target: { kind: "WebviewWindow", label: "main" }, payload: 3 }],
+      ["emit_to", { target: { kind: "AnyLabel", label: "main" }, payload: 4 }],
+      ["emit", { payload: 5 }],
+    ]) {
+      assert.deepEqual(await emit(command, args), { ok: true, value: null }, JSON.stringify(args));
+    }
+    // Events are delivered in the order they were sent: once the last has arrived,
+    // any of the others that was going to has too.
+    await driver.wait(async () => (await eventsHeard(driver)).some(([, p]) => p === 5), 5000);
+    assert.deepEqual((await eventsHeard(driver)).map(([, p]) => p), [3, 4, 5]);
   });
 
   test("files dragged over, away and dropped reach the page as the window's events", async () => {

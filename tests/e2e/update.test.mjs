@@ -69,7 +69,7 @@ describe("self-update from a local HTTPS server", () => {
     // The newer release: the same program folder with a change history that starts
     // with 9.9.9, packed by the same script.
     const changelog = readFileSync(join(REPO, "CHANGELOG.md"), "utf8").replace(
-      /\n## \[/, "\n## [9.9.9] - 2026-12-01\n\n### 新增\n- 端到端测试发布的新版本\n\n## [");
+      /\n## \[/, "\n## [9.9.9] - 2026-12-01\n\n### Added\n- 端到端测试发布的新版本\n\n## [");
     const newerChangelog = join(newFolder("newer-"), "CHANGELOG.md");
     writeFileSync(newerChangelog, changelog);
     files.newer = makeBundle(join(newFolder("bundle-"), "quorvane-9.9.9.tar.gz"), newerChangelog);
@@ -186,7 +186,7 @@ describe("self-update through the page", () => {
     installFolder = unpackBundle(bundles.current, newFolder("install-"));
     const changelog = join(newFolder("newer-"), "CHANGELOG.md");
     writeFileSync(changelog, readFileSync(join(REPO, "CHANGELOG.md"), "utf8").replace(
-      /\n## \[/, "\n## [9.9.9] - 2026-12-01\n\n### 新增\n- 端到端测试发布的新版本\n\n## ["));
+      /\n## \[/, "\n## [9.9.9] - 2026-12-01\n\n### Added\n- 端到端测试发布的新版本\n\n## ["));
     bundles.newer = makeBundle(join(newFolder("bundle-"), "quorvane-9.9.9.tar.gz"), changelog);
     server = await startUpdateServer(certs);
     const url = server.addFile("quorvane-9.9.9.tar.gz", bundles.newer, false, true);

@@ -19,11 +19,10 @@ namespace {
 
 const std::map<std::string, std::string> kNoColor{{"NO_COLOR", "1"}};
 
-// A working folder whose development sub-folder leads to the repository's PDFium,
-// so relative PDF paths print as given.
+// A scratch working folder, so relative PDF paths print as given. It holds no PDFium:
+// the program finds the one the build placed beside it.
 struct WorkDir {
   fixture::TempDir dir;
-  WorkDir() { fs::create_directory_symlink(gt_test::kRepoRoot / "pdfium", dir / "pdfium"); }
   RunOptions options(std::map<std::string, std::string> env = kNoColor) const {
     RunOptions o;
     o.cwd = dir.path;
@@ -168,6 +167,26 @@ TEST(GlyphtraceRun, ReportsAnInvoiceWithBuyerAndSellerBlocks) {
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(mask_timestamps(r.out), kInvoiceReport);
+}
+
+// Started from a folder that holds nothing at all, the built program still reads the
+// PDF: PDFium lies beside it.
+TEST(GlyphtraceRun, ReadsAPdfWhateverFolderItIsStartedFrom) {
+  fixture::TempDir empty;
+  fixture::TempDir elsewhere;
+  const fs::path pdf = elsewhere / "invoice.pdf";
+  fixture::write_pdf(pdf, {fixture::electronic_invoice_page()});
+  RunOptions options;
+  options.cwd = empty.path;
+  options.env = kNoColor;
+  auto r = run({pdf.string()}, options);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+  std::string expected = kInvoiceReport;
+  const std::string header = "分析文件: invoice.pdf";
+  expected.replace(expected.find(header), header.size(), "分析文件: " + pdf.string());
+  EXPECT_EQ(mask_timestamps(r.out), expected);
+  EXPECT_TRUE(fs::is_empty(empty.path));
 }
 
 TEST(GlyphtraceRun, PdfWithoutPagesGivesTheAnalysisHeaderAlone) {

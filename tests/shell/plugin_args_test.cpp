@@ -132,6 +132,39 @@ TEST(EventArgs, ListenAndUnlisten) {
   EXPECT_FALSE(qv::decode_unlisten_args(json::parse(R"({"event":"analysis-progress"})")).has_value());
 }
 
+// emit_to: the target as the page's bridge sends it. Every kind that names a label
+// reaches the windows of that label; "Any" every window, "App" none of them.
+TEST(EventArgs, EmitToTargets) {
+  using Reach = qv::EventTarget::Reach;
+  struct Case {
+    const char* target;
+    Reach reach;
+    std::string label;
+  };
+  for (const Case& c : std::vector<Case>{{R"({"kind":"Any"})", Reach::AllWindows, ""},
+                                         {R"({"kind":"App"})", Reach::NoWindow, ""},
+                                         {R"({"kind":"AnyLabel","label":"main"})", Reach::OneLabel, "main"},
+                                         {R"({"kind":"Window","label":"other"})", Reach::OneLabel, "other"},
+                                         {R"({"kind":"Webview","label":"main"})", Reach::OneLabel, "main"},
+                                         {R"({"kind":"WebviewWindow","label":"x"})", Reach::OneLabel, "x"}}) {
+    auto args = qv::decode_emit_to_args(json::parse(std::string(R"({"event":"ping","payload":1,"target":)") + c.target + "}"));
+    ASSERT_TRUE(args.has_value()) << c.target << ": " << args.error;
+    EXPECT_EQ(args->event, "ping");
+    EXPECT_EQ(args->target.reach, c.reach) << c.target;
+    EXPECT_EQ(args->target.label, c.label) << c.target;
+  }
+  for (const char* bad : {R"({"event":"ping"})", R"({"event":"ping","target":"main"})",
+                          R"({"event":"ping","target":{"label":"main"}})", R"({"event":"ping","target":{"kind":"Window"}})",
+                          R"({"event":"ping","target":{"kind":"Window","label":3}})",
+                          R"({"event":"ping","target":{"kind":"Everywhere"}})",
+                          R"({"event":"bad name","target":{"kind":"Any"}})", R"({"target":{"kind":"Any"}})"}) {
+    auto args = qv::decode_emit_to_args(json::parse(bad));
+    ASSERT_FALSE(args.has_value()) << bad;
+    EXPECT_EQ(args.error.rfind("invalid args `", 0), 0u) << args.error;
+    EXPECT_NE(args.error.find("for command `plugin:event|emit_to`"), std::string::npos) << args.error;
+  }
+}
+
 TEST(BridgeMessage, DecodesNameAndArgumentObject) {
   auto m = qv::decode_bridge_message(R"({"cmd":"analyze_folder","args":{"folderPath":"/a"}})");
   ASSERT_TRUE(m.has_value());

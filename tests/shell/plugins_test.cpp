@@ -185,6 +185,34 @@ TEST(EventPlugin, ListenAndUnlistenKeepTheWindowsSubscriptions) {
   EXPECT_FALSE(call(runtime, events, "listen", {{"event", "no spaces"}, {"handler", 1}}).ok);
 }
 
+// An event reaches the subscribers of its name in the windows its target names, and
+// no other window's.
+TEST(EventPlugin, AnEventReachesOnlyTheWindowsItsTargetNames) {
+  using Reach = qv::EventTarget::Reach;
+  const std::vector<qv::EventListener> listeners = {
+      {"main", "ping", 1, 11}, {"other", "ping", 2, 21}, {"main", "pong", 3, 12}, {"main", "ping", 4, 13}};
+  struct Case {
+    qv::EventTarget target;
+    std::vector<std::uint64_t> handlers;
+  };
+  for (const Case& c : std::vector<Case>{{{Reach::AllWindows, ""}, {11, 21, 13}},
+                                         {{Reach::OneLabel, "main"}, {11, 13}},
+                                         {{Reach::OneLabel, "other"}, {21}},
+                                         {{Reach::OneLabel, "elsewhere"}, {}},
+                                         {{Reach::NoWindow, ""}, {}}}) {
+    std::vector<std::uint64_t> handlers;
+    for (const qv::EventListener& l : qv::event_recipients(listeners, "ping", c.target)) handlers.push_back(l.handler);
+    EXPECT_EQ(handlers, c.handlers) << static_cast<int>(c.target.reach) << " " << c.target.label;
+  }
+  // emit_to answers once its target is understood and refuses one it cannot read.
+  Runtime runtime;
+  qv::Plugin events = qv::make_event_plugin();
+  EXPECT_TRUE(call(runtime, events, "emit_to", {{"event", "ping"}, {"target", {{"kind", "Window"}, {"label", "main"}}}}).ok);
+  Answer no_target = call(runtime, events, "emit_to", {{"event", "ping"}});
+  EXPECT_FALSE(no_target.ok);
+  EXPECT_NE(no_target.text.find("invalid args `target` for command `plugin:event|emit_to`"), std::string::npos) << no_target.text;
+}
+
 TEST(AppAndOsPlugins, VersionPlatformAndThePagesGlobal) {
   Runtime runtime;
   EXPECT_EQ(call(runtime, qv::make_app_plugin(), "version", {}).text, "\"1.6.3\"");

@@ -208,6 +208,23 @@ TEST(BundleInstall, SwapsTheNewFolderInAndRemovesTheOld) {
   EXPECT_EQ(st.st_mode & 0111, 0u);
 }
 
+// The new folder is unpacked into a private temporary folder; once swapped in it has
+// the mode the program folder had, whatever that was (a shared installation stays
+// open to its other users).
+TEST(BundleInstall, TheNewFolderKeepsTheOldFoldersMode) {
+  for (mode_t mode : {0755, 0750, 0711, 0775, 0700}) {
+    Installed installed;
+    ASSERT_EQ(::chmod(installed.folder.c_str(), mode), 0);
+    qv::Status s = u::install_bundle(make_tar_gz(new_release()), installed.program, u::system_folder_ops());
+    ASSERT_TRUE(s) << *s.error;
+    EXPECT_EQ(read_file(installed.program), "new program");
+    struct stat st;
+    ASSERT_EQ(::stat(installed.folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(installed.beside(), std::vector<std::string>{"quorvane"});
+  }
+}
+
 TEST(BundleInstall, LeavesTheOldProgramWholeWhenAnyStepFails) {
   struct Case {
     const char* what;

@@ -162,6 +162,34 @@ TEST(UpdateCheck, FailsWithoutAPackageForThisPlatformEvenForAnOlderRelease) {
   }
 }
 
+// Each platform key is logged at debug level as it is looked at, and the search ends at
+// the first key the manifest serves: a key after it is never tried and never logged.
+TEST(UpdateCheck, LogsThePlatformKeysItTries) {
+  struct Case {
+    const char* what;
+    std::string manifest;
+    std::vector<std::string> logged;
+  };
+  const std::string kDeb = "debug: looking for platform linux-x86_64-deb";
+  const std::string kPlain = "debug: looking for platform linux-x86_64";
+  for (const Case& c : std::vector<Case>{
+           {"the installer's own key", manifest("1.7.0", "linux-x86_64-deb"), {kDeb}},
+           {"the plain key after the installer's", manifest("1.7.0", "linux-x86_64"), {kDeb, kPlain}},
+           {"neither key", manifest("1.7.0", "windows-x86_64"), {kDeb, kPlain}},
+           {"one package for every platform", R"({"version": "1.7.0", "url": "https://x.invalid/p", "signature": "s"})",
+            {kDeb}}}) {
+    FakeServer server;
+    server.replies[kFirst] = {200, c.manifest};
+    Log log;
+    (void)u::check_for_update(options({kFirst}), server.get(), log.sink());
+    std::vector<std::string> platform_lines;
+    for (const std::string& line : log.lines) {
+      if (line.rfind("debug: looking for platform", 0) == 0) platform_lines.push_back(line);
+    }
+    EXPECT_EQ(platform_lines, c.logged) << c.what;
+  }
+}
+
 namespace {
 
 struct DownloadRun {
