@@ -269,6 +269,17 @@ TEST(UpdaterPlugin, DownloadsOnlyAFoundUpdateAndNeverInstallsPageBytes) {
   EXPECT_FALSE(runtime.resources.get<std::string>(rid));
 }
 
+// The version lives in the build (package and bundle names) and in the program's
+// configuration (what the page shows, what the update check compares): a release that
+// raises one and not the other would offer itself as its own update.
+TEST(AppConfig, TheProgramCarriesTheVersionItIsPackagedAs) {
+  qv::AppContext context = qv::build_app_context({});
+  EXPECT_EQ(context.config.version, QV_PROJECT_VERSION);
+  const qv::SemanticVersion& parsed = context.package_version;
+  EXPECT_EQ(std::to_string(parsed.major) + "." + std::to_string(parsed.minor) + "." + std::to_string(parsed.patch),
+            QV_PROJECT_VERSION);
+}
+
 TEST(AppConfig, UpdatesComeFromOurServerSignedByTheReleaseKey) {
   qv::AppContext context = qv::build_app_context({});
   const qv::UpdaterSettings& updater = context.config.updater;
