@@ -137,7 +137,8 @@ describe("useHistory", () => {
       vi.useRealTimers();
     });
 
-    const CHANGES: Array<[string, (h: ReturnType<typeof useHistory>) => void, (ids: Array<{ id: string; remark?: string }>) => void]> = [
+    type Stored = ReturnType<typeof stored>;
+    const CHANGES: Array<[string, (h: ReturnType<typeof useHistory>) => void, (list: Stored) => void]> = [
       [
         "an added record",
         (h) => void h.addRecord(numbered(["5"]), "folder", "/新"),
