@@ -22,6 +22,7 @@ import {
   scratch,
   screenshot,
   sleep,
+  storedHistory,
   storeItems,
   waitForNotice,
   waitForText,
@@ -271,6 +272,42 @@ describe("a history near the storage's limit", () => {
       await closeProgram(program);
       assert.equal(stored?.records?.length, 200);
       assert.equal(stored.records[index].remark, remark);
+    }
+  });
+});
+
+// Clicks through the page's own handlers: a minimised window takes no pointer input.
+async function clickByScript(driver, xpath) {
+  await driver.wait(until.elementLocated(By.xpath(xpath)), 10000);
+  await driver.executeScript(
+    `document.evaluate(arguments[0], document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue.click();`,
+    xpath,
+  );
+}
+
+describe("a minimised window", () => {
+  test("an analysis that ends meanwhile reaches storage without the window being shown again", async () => {
+    const program = await openProgram(scratch("data-"));
+    const { driver } = program;
+    try {
+      await driver.manage().window().minimize();
+      // The web view draws nothing now: no animation frame comes.
+      const state = await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
+        let frame = false;
+        requestAnimationFrame(() => { frame = true; });
+        setTimeout(() => done({ visibility: document.visibilityState, frame }), 500);`);
+      assert.deepEqual(state, { visibility: "hidden", frame: false });
+
+      answerDialogs(program, makeInvoices(2));
+      await clickByScript(driver, "//button[contains(., '新建分析')]");
+      await clickByScript(driver, "//div[@role='dialog']//button[contains(., '选择文件夹')]");
+      await driver.wait(async () => (await historyEntries(driver)).length === 1, 60000, "the new record");
+      // Without a frame drawn, a write that waits for one would never come.
+      const [stored] = await storedHistory(driver, 1);
+      assert.equal(stored.result.total_files, 2);
+      assert.equal(await driver.executeScript("return document.visibilityState;"), "hidden");
+    } finally {
+      await closeProgram(program);
     }
   });
 });

@@ -176,6 +176,7 @@ describe("self-update through the page", () => {
   let dataDir;
   let installFolder;
   let release;
+  let offer;
   const bundles = {};
 
   before(async () => {
@@ -190,10 +191,12 @@ describe("self-update through the page", () => {
     bundles.newer = makeBundle(join(newFolder("bundle-"), "quorvane-9.9.9.tar.gz"), changelog);
     server = await startUpdateServer(certs);
     const url = server.addFile("quorvane-9.9.9.tar.gz", bundles.newer, false, true);
-    server.state.manifest = () => ({ status: 200, body: {
+    const signature = sign(bundles.newer, release, `${bundles.newer}.minisig`);
+    offer = () => ({ status: 200, body: {
       version: "9.9.9", notes: "新增：端到端测试\n修复：若干问题", pub_date: "2026-12-01T10:00:00+08:00",
-      platforms: { "linux-x86_64": { url, signature: sign(bundles.newer, release, `${bundles.newer}.minisig`) } },
+      platforms: { "linux-x86_64": { url, signature } },
     } });
+    server.state.manifest = offer;
     const settings = writeUpdaterSettings(join(keys, "settings.json"),
       { endpoints: [server.endpoint], pubkey: release.pubkey, caFile: certs.caFile });
     driverService = await startDriver({ env: { [SETTINGS_VARIABLE]: settings }, cwd: newFolder("cwd-"),
@@ -259,6 +262,36 @@ describe("self-update through the page", () => {
         // gone
       }
       await endPrograms(dataDir);
+    }
+  });
+
+  test("an offer stays drawn through a check that runs while it is open and finds nothing new", async () => {
+    server.state.manifest = offer;
+    const folder = newFolder("data-");
+    const driver = await openProgram(driverService.url, join(installFolder, "quorvane"), folder, { welcome: true });
+    try {
+      await waitForText(driver, "发现新版本", 15000);
+      // Another check while the offer is open, as the automatic one can come after the
+      // menu's: the menu lies under the dialog's layer, so it is reached by script.
+      server.state.manifest = () => ({ status: 204 });
+      await driver.executeScript(`document.querySelector('button[aria-label="菜单"]').click();`);
+      await driver.wait(until.elementLocated(By.xpath("//*[@role='menuitem'][contains(., '检查更新')]")), 5000);
+      await driver.executeScript(
+        `[...document.querySelectorAll('[role="menuitem"]')].find((e) => e.textContent.includes("检查更新")).click();`);
+      await waitForText(driver, "已是最新版本");
+      const card = await driver.executeScript(
+        `return [...document.querySelectorAll('[role="dialog"]')].map((d) => d.getAttribute("aria-label"));`);
+      assert.ok(card.includes("发现新版本"), JSON.stringify(card));
+      await waitForText(driver, "v9.9.9");
+      await driver.findElement(button("立即更新"));
+      await screenshot(driver, "dialog-update-after-a-check-found-nothing");
+    } finally {
+      try {
+        await driver.quit();
+      } catch {
+        // gone
+      }
+      await endPrograms(folder);
     }
   });
 });

@@ -57,13 +57,11 @@ function AppContent() {
 
   const getDuplicateResult = useDuplicateResults(records);
 
-  const buyerResults = useBuyerResults(records, buyers);
-
-  const getBuyerMismatchResult = useCallback((id: string) => buyerResults.get(id) ?? null, [buyerResults]);
+  const { resultOf: buyerResultOf, getBuyerMismatchResult } = useBuyerResults(records, buyers);
 
   const selectedRecord = useMemo(() => records.find((r) => r.id === selectedRecordId) ?? null, [records, selectedRecordId]);
   const selectedDuplicateResult: DuplicateCheckResult | null = selectedRecord ? getDuplicateResult(selectedRecord.id) : null;
-  const selectedBuyerResult = selectedRecord ? (buyerResults.get(selectedRecord.id) ?? null) : null;
+  const selectedBuyerResult = selectedRecord ? buyerResultOf(selectedRecord.id) : null;
   const selectedRecordBuyers = useMemo(
     () => (selectedRecord ? buyersOfRecord(selectedRecord, buyers) : []),
     [selectedRecord, buyers],

@@ -66,6 +66,8 @@ describe("matchesBuyer", () => {
 
   it.each([
     ["equal apart from spaces and ideographic spaces", "某某科技　有限 公司", "91110000MA01ABCD2X", true],
+    ["equal apart from a next-line character (U+0085)", "某某科技\u0085有限公司", "91110000MA01ABCD2X", true],
+    ["equal apart from a byte-order mark (U+FEFF), no white space", "某某科技\uFEFF有限公司", "91110000MA01ABCD2X", false],
     ["a longer invoice name containing it", "北京某某科技有限公司", "91110000MA01ABCD2X", true],
     ["a shorter invoice name it contains", "某某科技", "91110000MA01ABCD2X", true],
     ["tax ids differing in letter case", "某某科技有限公司", "91110000ma01abcd2x", true],

@@ -11,6 +11,7 @@ import type {
   DuplicateGroup,
   InvoiceRecord,
 } from "./types";
+import { stripWhiteSpace } from "./whiteSpace";
 
 /** The records a duplicate check compares with. */
 export interface CheckedRecord {
@@ -136,8 +137,6 @@ export function historyDuplicates(records: CheckedRecord[]): Map<string, Duplica
   return byId;
 }
 
-const WHITESPACE = /\s+/gu;
-
 function present(text: string | null | undefined): text is string {
   return typeof text === "string" && text !== "";
 }
@@ -149,14 +148,14 @@ interface ComparedBuyer {
 }
 
 function comparedBuyers(buyers: Buyer[]): ComparedBuyer[] {
-  return buyers.map((buyer) => ({ name: buyer.name.replace(WHITESPACE, ""), taxId: buyer.taxId.toUpperCase() }));
+  return buyers.map((buyer) => ({ name: stripWhiteSpace(buyer.name), taxId: buyer.taxId.toUpperCase() }));
 }
 
 function matchesCompared(name: string | null | undefined, taxId: string | null | undefined, buyers: ComparedBuyer[]): boolean {
   if (buyers.length === 0) return true;
   // Both tests must pass, so an invoice missing either field matches no buyer.
   if (!present(name) || !present(taxId)) return false;
-  const invoiceName = name.replace(WHITESPACE, "");
+  const invoiceName = stripWhiteSpace(name);
   const invoiceTax = taxId.toUpperCase();
   return buyers.some(
     (buyer) => (invoiceName.includes(buyer.name) || buyer.name.includes(invoiceName)) && invoiceTax === buyer.taxId,

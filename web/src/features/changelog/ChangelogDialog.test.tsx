@@ -111,17 +111,50 @@ describe("ChangelogDialog", () => {
     expect(askedTimes()).toBe(1);
   });
 
-  it("waits for a running fetch when reopened before it ends", async () => {
-    const pending = deferred<ChangelogEntry[]>();
-    vi.mocked(invoke).mockReturnValueOnce(pending.promise);
+  it.each([
+    ["the earlier answer comes first", [0, 1]],
+    ["the earlier answer comes last", [1, 0]],
+  ])("asks again when reopened before a fetch ends and keeps the latest request's answer (%s)", async (_case, order) => {
+    const earlier = deferred<ChangelogEntry[]>();
+    const later = deferred<ChangelogEntry[]>();
+    vi.mocked(invoke).mockReturnValueOnce(earlier.promise).mockReturnValueOnce(later.promise);
     const { show } = mount();
     show(true);
     show(false);
     show(true);
     expect(screen.getByText("加载中...")).toBeInTheDocument();
-    await act(async () => pending.resolve(RELEASES));
+    expect(askedTimes()).toBe(2);
+
+    const answers = [() => earlier.resolve([{ ...RELEASES[0], version: "0.9.0" }]), () => later.resolve(RELEASES)];
+    await act(async () => answers[order[0]]());
+    if (order[0] === 0) expect(screen.getByText("加载中...")).toBeInTheDocument();
+    await act(async () => answers[order[1]]());
     expect(screen.getByText("v1.6.3")).toBeInTheDocument();
-    expect(askedTimes()).toBe(1);
+    expect(screen.queryByText("v0.9.0")).not.toBeInTheDocument();
+    expect(screen.queryByText("加载中...")).not.toBeInTheDocument();
+  });
+
+  it("clears the error text at each reopening and shows the failure of the latest request", async () => {
+    const earlier = deferred<ChangelogEntry[]>();
+    const later = deferred<ChangelogEntry[]>();
+    vi.mocked(invoke)
+      .mockRejectedValueOnce("第一次失败")
+      .mockReturnValueOnce(earlier.promise)
+      .mockReturnValueOnce(later.promise);
+    const { show } = mount();
+    show(true);
+    expect(await screen.findByText("第一次失败")).toBeInTheDocument();
+    show(false);
+    show(true);
+    expect(screen.queryByText("第一次失败")).not.toBeInTheDocument();
+    show(false);
+    show(true);
+    expect(askedTimes()).toBe(3);
+    await act(async () => later.reject("第三次失败"));
+    expect(screen.getByText("第三次失败")).toHaveClass("text-red-600");
+    await act(async () => earlier.resolve(RELEASES));
+    expect(screen.getByText("第三次失败")).toBeInTheDocument();
+    expect(screen.queryByText("v1.6.3")).not.toBeInTheDocument();
   });
 
   it.each([

@@ -15,8 +15,8 @@ export interface SidebarProps {
   onUpdateRecordRemark: (id: string, remark: string) => void;
   onNewAnalysis: () => void;
   loading: boolean;
-  getDuplicateResult: (recordId: string) => DuplicateCheckResult | null | undefined;
-  getBuyerMismatchResult: (recordId: string) => BuyerMismatchResult | null | undefined;
+  getDuplicateResult: (recordId: string) => DuplicateCheckResult;
+  getBuyerMismatchResult: (recordId: string) => BuyerMismatchResult;
   isEditMode: boolean;
   selectedIds: ReadonlySet<string>;
   onEnterEditMode: () => void;

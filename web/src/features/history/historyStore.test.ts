@@ -53,15 +53,20 @@ describe("the history store", () => {
 });
 
 describe("the notice of a failed history save", () => {
+  const FULL = "历史记录保存失败（存储空间已满），重启后本次更改将丢失。可删除较早的记录以腾出空间";
+
   it.each([
-    ["a full storage", new DOMException("The quota has been exceeded.", "QuotaExceededError"), "存储空间已满"],
-    ["another storage error", new DOMException("The operation is insecure.", "SecurityError"), "The operation is insecure."],
-    ["a plain text", "磁盘不可用", "磁盘不可用"],
-    ["something without a message", {}, "未知原因"],
-  ])("names the reason for %s and the way to make room", (_case, error, reason) => {
-    const text = historySaveFailureNotice(error);
-    expect(text).toContain("历史记录保存失败");
-    expect(text).toContain(`（${reason}）`);
-    expect(text).toContain("可删除较早的记录以腾出空间");
+    ["a full storage", new DOMException("The quota has been exceeded.", "QuotaExceededError"), FULL],
+    ["a full storage by its old code", new DOMException("full", "NS_ERROR_DOM_QUOTA_REACHED"), FULL],
+    [
+      "another storage error",
+      new DOMException("The operation is insecure.", "SecurityError"),
+      "历史记录保存失败（The operation is insecure.），重启后本次更改将丢失",
+    ],
+    ["a plain text", " 磁盘不可用 ", "历史记录保存失败（磁盘不可用），重启后本次更改将丢失"],
+    ["an error without a message", new TypeError(""), "历史记录保存失败（TypeError），重启后本次更改将丢失"],
+    ["something without a message", {}, "历史记录保存失败（未知原因），重启后本次更改将丢失"],
+  ])("for %s names the reason, and the way to make room only when full", (_case, error, text) => {
+    expect(historySaveFailureNotice(error)).toBe(text);
   });
 });

@@ -1,6 +1,6 @@
 import { act, renderHook } from "@testing-library/react";
 import { StrictMode, type ReactNode } from "react";
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { logger } from "../../lib/logger";
 import { useToast } from "../../lib/toast";
 import { numbered, record } from "../../test/builders";
@@ -29,6 +29,16 @@ function storeHistory(...ids: string[]) {
   localStorage.setItem(KEY, JSON.stringify({ version: 1, records: ids.map((id) => record(id, numbered([id]))) }));
 }
 
+/** The window is minimised or moved to another workspace. */
+function hidePage() {
+  visibility = "hidden";
+  act(() => {
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+}
+
+let visibility: DocumentVisibilityState = "visible";
+
 const strict = ({ children }: { children: ReactNode }) => <StrictMode>{children}</StrictMode>;
 
 function renderHistory() {
@@ -38,6 +48,8 @@ function renderHistory() {
 describe("useHistory", () => {
   beforeEach(() => {
     vi.mocked(toast.error).mockReset();
+    visibility = "visible";
+    vi.spyOn(document, "visibilityState", "get").mockImplementation(() => visibility);
   });
 
   it("starts empty and fills from the store right after set-up", () => {
@@ -114,6 +126,85 @@ describe("useHistory", () => {
     expect(stored().map((r) => r.id)).toEqual([added.id, "a"]);
   });
 
+  describe("while no frame is drawn (a hidden window)", () => {
+    // Frames that never come, and timers run by hand.
+    beforeEach(() => {
+      vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "Date"] });
+      vi.spyOn(window, "requestAnimationFrame").mockImplementation(() => 1);
+      vi.spyOn(window, "cancelAnimationFrame").mockImplementation(() => undefined);
+    });
+    afterEach(() => {
+      vi.useRealTimers();
+    });
+
+    type Stored = ReturnType<typeof stored>;
+    const CHANGES: Array<[string, (h: ReturnType<typeof useHistory>) => void, (list: Stored) => void]> = [
+      [
+        "an added record",
+        (h) => void h.addRecord(numbered(["5"]), "folder", "/新"),
+        (list) => expect(list.map((r) => r.id)).toEqual([expect.not.stringMatching(/^[ab]$/), "a", "b"]),
+      ],
+      ["a remark", (h) => h.updateRecordRemark("b", "已报销"), (list) => expect(list[1].remark).toBe("已报销")],
+      ["a delete", (h) => h.deleteRecord("a"), (list) => expect(list.map((r) => r.id)).toEqual(["b"])],
+    ];
+
+    it.each(CHANGES)("writes %s within a second of the change, once", (_case, change, check) => {
+      storeHistory("a", "b");
+      const { result } = renderHistory();
+      const writes = vi.spyOn(Storage.prototype, "setItem");
+      act(() => change(result.current));
+      act(() => vi.advanceTimersByTime(1000));
+      expect(writes).toHaveBeenCalledTimes(1);
+      check(stored());
+      act(() => vi.advanceTimersByTime(5000));
+      expect(writes).toHaveBeenCalledTimes(1);
+    });
+
+    it.each(CHANGES)("writes %s at once when the page is hidden, and not again later", (_case, change, check) => {
+      storeHistory("a", "b");
+      const { result } = renderHistory();
+      const writes = vi.spyOn(Storage.prototype, "setItem");
+      act(() => change(result.current));
+      expect(writes).not.toHaveBeenCalled();
+      hidePage();
+      expect(writes).toHaveBeenCalledTimes(1);
+      check(stored());
+      act(() => vi.advanceTimersByTime(5000));
+      expect(writes).toHaveBeenCalledTimes(1);
+    });
+
+    it("writes a change made while the page is hidden right away", () => {
+      storeHistory("a", "b");
+      const { result } = renderHistory();
+      hidePage();
+      const writes = vi.spyOn(Storage.prototype, "setItem");
+      act(() => result.current.deleteRecord("a"));
+      expect(writes).toHaveBeenCalledTimes(1);
+      expect(stored().map((r) => r.id)).toEqual(["b"]);
+    });
+  });
+
+  it("writes once, a moment after the frame that shows the change, when frames are drawn", () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "cancelAnimationFrame", "Date"] });
+    try {
+      storeHistory("a");
+      const { result } = renderHistory();
+      const writes = vi.spyOn(Storage.prototype, "setItem");
+      act(() => result.current.updateRecordRemark("a", "三月"));
+      act(() => vi.advanceTimersByTime(100));
+      expect(writes).not.toHaveBeenCalled();
+      act(() => vi.advanceTimersByTime(200));
+      expect(writes).toHaveBeenCalledTimes(1);
+      expect(stored()[0].remark).toBe("三月");
+      act(() => vi.advanceTimersByTime(5000));
+      hidePage();
+      window.dispatchEvent(new Event("pagehide"));
+      expect(writes).toHaveBeenCalledTimes(1);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it("keeps a record added while a delete was being confirmed", () => {
     storeHistory("a", "b");
     const { result } = renderHistory();
@@ -152,9 +243,9 @@ describe("useHistory", () => {
 
   describe("when the storage refuses writes", () => {
     it.each([
-      ["full", new DOMException("quota", "QuotaExceededError"), "存储空间已满"],
-      ["unavailable", new DOMException("The operation is insecure.", "SecurityError"), "The operation is insecure."],
-    ])("keeps the change on screen, logs it and tells the user why (%s)", async (_case, failure, reason) => {
+      ["full", new DOMException("quota", "QuotaExceededError"), "存储空间已满", true],
+      ["unavailable", new DOMException("The operation is insecure.", "SecurityError"), "The operation is insecure.", false],
+    ])("keeps the change on screen, logs it and tells the user why (%s)", async (_case, failure, reason, makeRoom) => {
       storeHistory("a");
       const { result } = renderHistory();
       vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
@@ -173,7 +264,7 @@ describe("useHistory", () => {
       const notice = vi.mocked(toast.error).mock.calls[0][0];
       expect(notice).toContain("历史记录保存失败");
       expect(notice).toContain(reason);
-      expect(notice).toContain("删除较早的记录");
+      expect(notice.includes("删除较早的记录")).toBe(makeRoom);
       expect(stored().map((r) => r.id)).toEqual(["a"]);
     });
 

@@ -21,6 +21,18 @@ export interface HistoryApi {
 
 /** How long after the change's frame the history is written. */
 const WRITE_DELAY_MS = 150;
+/**
+ * The latest a change is written after it was made. A hidden window (minimised, on
+ * another workspace) draws no frames, so without this the change would wait in
+ * memory until the window is shown again, and be lost if the program ends first.
+ */
+const LATEST_WRITE_MS = 900;
+
+interface ScheduledWrite {
+  frame: number;
+  afterFrame: number;
+  latest: number;
+}
 
 export function useHistory(): HistoryApi {
   const toast = useToast();
@@ -39,10 +51,19 @@ export function useHistory(): HistoryApi {
   }, []);
 
   // The list a change produced and that is not written yet. It is written once the
-  // change is on screen (the whole list is a large text), and at the latest when the
-  // page goes away.
+  // change is on screen (the whole list is a large text), at the latest a moment
+  // after the change, and at once when the page is hidden or goes away.
   const unsaved = useRef<HistoryRecord[] | null>(null);
+  const scheduled = useRef<ScheduledWrite | null>(null);
   const flush = useCallback(() => {
+    // Whichever way comes first writes; the others are called off.
+    const pending = scheduled.current;
+    if (pending) {
+      scheduled.current = null;
+      cancelAnimationFrame(pending.frame);
+      window.clearTimeout(pending.afterFrame);
+      window.clearTimeout(pending.latest);
+    }
     const list = unsaved.current;
     if (list === null) return;
     unsaved.current = null;
@@ -52,23 +73,33 @@ export function useHistory(): HistoryApi {
 
   useEffect(() => {
     if (unsaved.current === null) return;
+    // Nothing is drawn for a hidden page, so nothing is held up by writing now.
+    if (document.visibilityState === "hidden") {
+      flush();
+      return;
+    }
     // After the frame that shows the change has been drawn, and a moment more, so
     // that the work of writing the whole list does not hold up what follows the
     // change on screen (notices, the result coming back after an analysis).
-    let timer = 0;
-    const frame = requestAnimationFrame(() => {
-      timer = window.setTimeout(flush, WRITE_DELAY_MS);
+    const pending: ScheduledWrite = { frame: 0, afterFrame: 0, latest: 0 };
+    pending.frame = requestAnimationFrame(() => {
+      pending.afterFrame = window.setTimeout(flush, WRITE_DELAY_MS);
     });
-    return () => {
-      cancelAnimationFrame(frame);
-      window.clearTimeout(timer);
-      flush();
-    };
+    pending.latest = window.setTimeout(flush, LATEST_WRITE_MS);
+    scheduled.current = pending;
+    return flush;
   }, [records, flush]);
 
   useEffect(() => {
+    const onVisibilityChange = () => {
+      if (document.visibilityState === "hidden") flush();
+    };
     window.addEventListener("pagehide", flush);
-    return () => window.removeEventListener("pagehide", flush);
+    document.addEventListener("visibilitychange", onVisibilityChange);
+    return () => {
+      window.removeEventListener("pagehide", flush);
+      document.removeEventListener("visibilitychange", onVisibilityChange);
+    };
   }, [flush]);
 
   const commit = useCallback((next: HistoryRecord[]) => {

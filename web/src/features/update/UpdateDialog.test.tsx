@@ -43,6 +43,18 @@ describe("UpdateDialog", () => {
     expect(onSkip).toHaveBeenCalledTimes(1);
   });
 
+  it.each(["checking", "idle"] as const)("stays on the offered release while %s", async (status) => {
+    const { user, onStartUpdate, onRemindLater, onSkip } = show(status);
+    expect(screen.getByRole("dialog", { name: "发现新版本" })).toBeInTheDocument();
+    expect(screen.getByText("v1.7.0")).toBeInTheDocument();
+    await user.click(screen.getByRole("button", { name: "立即更新" }));
+    await user.click(screen.getByRole("button", { name: "跳过此版本" }));
+    await user.click(screen.getByRole("dialog"));
+    expect(onStartUpdate).toHaveBeenCalledTimes(1);
+    expect(onSkip).toHaveBeenCalledTimes(1);
+    expect(onRemindLater).toHaveBeenCalledTimes(1);
+  });
+
   it.each([
     ["available", "onRemindLater"],
     ["error", "onRemindLater"],

@@ -19,7 +19,18 @@ export interface UpdateDialogProps {
   isWindows?: boolean;
 }
 
-const HEADINGS: Partial<Record<UpdateStatus, string>> = {
+type View = Exclude<UpdateStatus, "idle" | "checking">;
+
+/**
+ * The view the card shows. A check that runs while the dialog is open (the automatic
+ * one, due shortly after start) passes through "checking" and may end "idle"; the
+ * dialog stays as it was through both, showing the offered release.
+ */
+function viewOf(status: UpdateStatus): View {
+  return status === "idle" || status === "checking" ? "available" : status;
+}
+
+const HEADINGS: Record<View, string> = {
   available: "发现新版本",
   downloading: "正在下载更新",
   installing: "正在安装更新",
@@ -97,12 +108,13 @@ export function UpdateDialog({
   onClose,
   isWindows = false,
 }: UpdateDialogProps) {
-  const heading = HEADINGS[status];
-  if (!isOpen || !heading) return null;
-  const busy = status === "downloading" || status === "installing";
+  if (!isOpen) return null;
+  const view = viewOf(status);
+  const heading = HEADINGS[view];
+  const busy = view === "downloading" || view === "installing";
 
   let content: ReactNode;
-  switch (status) {
+  switch (view) {
     case "available":
       content = (
         <>
@@ -168,7 +180,7 @@ export function UpdateDialog({
         </>
       );
       break;
-    default:
+    case "error":
       content = (
         <>
           <StatusSymbol tone="bg-red-50 text-red-600">

@@ -1,10 +1,11 @@
-import { act, renderHook } from "@testing-library/react";
+import { act, render, renderHook, screen } from "@testing-library/react";
 import { StrictMode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { logger } from "../../lib/logger";
 import { platform, process, updater, type DownloadEvent, type UpdateMetadata } from "../../lib/shell";
 import { useToast } from "../../lib/toast";
-import { AUTO_CHECK_DELAY_MS, useUpdater } from "./useUpdater";
+import { UpdateDialog } from "./UpdateDialog";
+import { AUTO_CHECK_DELAY_MS, useUpdater, type Updater } from "./useUpdater";
 
 vi.mock("../../lib/shell");
 
@@ -353,6 +354,81 @@ describe("startDownloadAndInstall", () => {
     await passAutoCheckDelay();
     expect(updater.check).toHaveBeenCalledTimes(1);
     expect(hook.result.current.status).toBe("downloading");
+  });
+});
+
+describe("the dialog while a check runs", () => {
+  // The hook and its dialog wired as the root wires them.
+  function startWithDialog() {
+    const current: { updater?: Updater } = {};
+    function Root() {
+      const u = useUpdater();
+      current.updater = u;
+      return (
+        <UpdateDialog
+          isOpen={u.showUpdateModal}
+          updateInfo={u.updateInfo}
+          status={u.status}
+          progress={u.progress}
+          errorMessage={u.errorMessage}
+          onStartUpdate={() => void u.startDownloadAndInstall()}
+          onSkip={u.skipVersion}
+          onRemindLater={u.remindLater}
+          onClose={u.closeModal}
+        />
+      );
+    }
+    render(<Root />, { wrapper: StrictMode });
+    return () => current.updater!;
+  }
+
+  function pendingCheck() {
+    let answer!: (found: UpdateMetadata | null) => void;
+    vi.mocked(updater.check).mockReturnValueOnce(new Promise((done) => (answer = done)));
+    return (found: UpdateMetadata | null) => act(async () => answer(found));
+  }
+
+  it.each([
+    ["finds nothing", null, null],
+    ["finds the skipped version", found("1.7.0"), "1.7.0"],
+    ["finds the offered version again", found("1.7.0"), null],
+  ])("keeps an offer from the menu drawn while the automatic check runs and when it %s", async (_case, answer, skipped) => {
+    if (skipped !== null) localStorage.setItem("version_skipped", skipped);
+    vi.mocked(updater.check).mockResolvedValueOnce(found("1.7.0"));
+    const hook = startWithDialog();
+    await act(async () => {
+      await hook().checkForUpdate(true);
+    });
+    const answerAutomaticCheck = pendingCheck();
+    await passAutoCheckDelay();
+    expect(hook().status).toBe("checking");
+    expect(screen.getByRole("dialog", { name: "发现新版本" })).toBeInTheDocument();
+    expect(screen.getByText("v1.7.0")).toBeInTheDocument();
+
+    await answerAutomaticCheck(answer);
+    expect(hook().showUpdateModal).toBe(true);
+    expect(screen.getByRole("dialog", { name: "发现新版本" })).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "立即更新" })).toBeInTheDocument();
+  });
+
+  it("lets a download started during the check run on when the check ends", async () => {
+    vi.mocked(updater.check).mockResolvedValueOnce(found("1.7.0"));
+    const hook = startWithDialog();
+    await act(async () => {
+      await hook().checkForUpdate(true);
+    });
+    const answerCheck = pendingCheck();
+    act(() => {
+      void hook().checkForUpdate(true);
+    });
+    vi.mocked(updater.downloadAndInstall).mockReturnValue(new Promise(() => undefined));
+    act(() => screen.getByRole("button", { name: "立即更新" }).click());
+    expect(hook().status).toBe("downloading");
+
+    await answerCheck(found("1.7.1", null, 9));
+    expect(hook()).toMatchObject({ status: "downloading", updateInfo: { version: "1.7.0" } });
+    expect(screen.getByRole("dialog", { name: "正在下载更新" })).toBeInTheDocument();
+    expect(updater.downloadAndInstall).toHaveBeenCalledWith(7, expect.any(Function));
   });
 });
 

@@ -59,28 +59,39 @@ export function useUpdater(): Updater {
   const downloadRunning = useRef(false);
 
   const checkForUpdate = useCallback(async (includeSkipped = false): Promise<UpdateCheckResult> => {
-    setStatus("checking");
-    setErrorMessage(null);
+    // The offer stays drawn while a check runs, so its download may start meanwhile;
+    // from then on the download alone moves the state on.
+    const settle = (apply: () => void) => {
+      if (!downloadRunning.current) apply();
+    };
+    settle(() => {
+      setStatus("checking");
+      setErrorMessage(null);
+    });
     try {
       const update = await updater.check();
       if (!update) {
-        setStatus("idle");
+        settle(() => setStatus("idle"));
         return { status: "latest" };
       }
       if (!includeSkipped && isVersionSkipped(update.version)) {
-        setStatus("idle");
+        settle(() => setStatus("idle"));
         return { status: "skipped" };
       }
-      foundRid.current = update.rid;
-      setUpdateInfo({ version: update.version, notes: update.body || NO_NOTES });
-      setStatus("available");
-      setShowUpdateModal(true);
+      settle(() => {
+        foundRid.current = update.rid;
+        setUpdateInfo({ version: update.version, notes: update.body || NO_NOTES });
+        setStatus("available");
+        setShowUpdateModal(true);
+      });
       return { status: "available" };
     } catch (failure) {
       const message = messageOf(failure, CHECK_FAILED);
       logger.error("[VersionCheck] 检查更新失败:", failure);
-      setStatus("error");
-      setErrorMessage(message);
+      settle(() => {
+        setStatus("error");
+        setErrorMessage(message);
+      });
       return { status: "error", message };
     }
   }, []);
