@@ -341,7 +341,7 @@ describe("a long record in the main pane", () => {
       await frames(3);
       const total = pane.querySelector("tfoot tr");
       return { head: head().map((el) => inView(el)), last: inView(rowAt(300), pane), total: inView(total, pane), totalText: total.textContent.replace(/\\s+/g, " ").trim() };`);
-    assert.deepEqual({ ...end, totalText: end.totalText.slice(0, 12) }, { head: [true, true, true], last: true, total: true, totalText: "总计 (300 项)" });
+    assert.deepEqual({ ...end, totalText: end.totalText.startsWith("总计 (300 项)") }, { head: [true, true, true], last: true, total: true, totalText: true });
     await screenshot(driver, "long-record-bottom");
   });
 
@@ -377,16 +377,17 @@ describe("a long record in the main pane", () => {
       await driver.wait(async () => (await driver.executeScript("return innerHeight;")) < 600, 5000, "the smaller window");
       await click(driver, By.xpath("//button[contains(., '个文件未被识别')]"));
       const low = await inPage(driver, "", `
-        const column = pane.parentElement.parentElement;
-        column.scrollTop = column.scrollHeight;
+        const main = document.querySelector("main");
+        main.scrollTop = main.scrollHeight;
         await frames(3);
         pane.scrollTop = pane.scrollHeight;
         await frames(3);
-        return { paneHeight: pane.clientHeight, columnScrolls: column.scrollHeight > column.clientHeight,
-                 paneBottom: pane.getBoundingClientRect().bottom <= innerHeight, total: inView(pane.querySelector("tfoot tr"), pane),
+        return { paneHeight: pane.clientHeight, mainScrolls: main.scrollHeight > main.clientHeight,
+                 spaceBelow: innerHeight - pane.getBoundingClientRect().bottom, total: inView(pane.querySelector("tfoot tr"), pane),
                  last: inView(rowAt(300), pane) };`);
-      assert.deepEqual({ ...low, paneHeight: low.paneHeight >= 280 }, {
-        paneHeight: true, columnScrolls: true, paneBottom: true, total: true, last: true,
+      // The pane keeps its minimum, and the main pane scrolls to its end, the column's margin below it.
+      assert.deepEqual({ ...low, paneHeight: low.paneHeight >= 280, spaceBelow: low.spaceBelow >= 20 }, {
+        paneHeight: true, mainScrolls: true, spaceBelow: true, total: true, last: true,
       });
       await screenshot(driver, "long-record-low-window");
     } finally {

@@ -70,63 +70,62 @@ export function MainPanel({
 
   const { result } = selectedRecord;
   return (
-    // The outer box scrolls only when the column does not fit; its own padding then
-    // stays below the row pane.
-    <div className="h-full overflow-y-auto p-6">
-      <div className="flex h-full flex-col gap-4">
-        <ResultSummary
-          result={result}
-          duplicateCount={duplicateResult?.currentDuplicateCount ?? 0}
-          buyerMismatchCount={buyerMismatchResult?.count ?? 0}
-          sourceName={selectedRecord.sourceName}
-          sourceType={selectedRecord.sourceType}
-          timestamp={selectedRecord.timestamp}
-          selectedBuyers={selectedRecordBuyers}
-        />
-        <SkippedFilesPanel skippedFiles={result.skipped_files ?? NO_SKIPPED} totalSkipped={result.total_skipped ?? 0} />
-        <div className="flex items-center justify-end gap-3">
-          {viewMode === "list" && <ExportButton record={selectedRecord} exporter={exporter} />}
-          <div className="inline-flex overflow-hidden rounded-lg border border-gray-300" role="group" aria-label="视图">
-            {(["list", "category"] as const).map((mode) => (
-              <button
-                key={mode}
-                type="button"
-                aria-pressed={viewMode === mode}
-                onClick={() => setViewMode(mode)}
-                className={`px-4 py-1.5 text-sm font-medium transition-colors ${
-                  viewMode === mode ? "bg-blue-600 text-white" : "bg-white text-gray-600 hover:bg-gray-50"
-                }`}
-              >
-                {mode === "list" ? "列表" : "分类"}
-              </button>
-            ))}
-          </div>
+    // At least as tall as the main pane: the row pane takes what the rest leaves, from a
+    // zero basis, so that its rows never size the column; below its minimum the column
+    // grows instead and the main pane scrolls.
+    <div className="flex min-h-full flex-col gap-4 p-6">
+      <ResultSummary
+        result={result}
+        duplicateCount={duplicateResult?.currentDuplicateCount ?? 0}
+        buyerMismatchCount={buyerMismatchResult?.count ?? 0}
+        sourceName={selectedRecord.sourceName}
+        sourceType={selectedRecord.sourceType}
+        timestamp={selectedRecord.timestamp}
+        selectedBuyers={selectedRecordBuyers}
+      />
+      <SkippedFilesPanel skippedFiles={result.skipped_files ?? NO_SKIPPED} totalSkipped={result.total_skipped ?? 0} />
+      <div className="flex items-center justify-end gap-3">
+        {viewMode === "list" && <ExportButton record={selectedRecord} exporter={exporter} />}
+        <div className="inline-flex overflow-hidden rounded-lg border border-gray-300" role="group" aria-label="视图">
+          {(["list", "category"] as const).map((mode) => (
+            <button
+              key={mode}
+              type="button"
+              aria-pressed={viewMode === mode}
+              onClick={() => setViewMode(mode)}
+              className={`px-4 py-1.5 text-sm font-medium transition-colors ${
+                viewMode === mode ? "bg-blue-600 text-white" : "bg-white text-gray-600 hover:bg-gray-50"
+              }`}
+            >
+              {mode === "list" ? "列表" : "分类"}
+            </button>
+          ))}
         </div>
-        <div
-          className="min-h-72 flex-1 overflow-y-auto rounded-2xl focus:outline-none focus-visible:ring-2 focus-visible:ring-blue-400"
-          role="region"
-          aria-label="发票明细"
-          tabIndex={0}
-          {...ROW_PANE}
-        >
-          {viewMode === "list" ? (
-            <InvoiceListView
-              folders={result.folders}
-              sortConfig={sortConfig}
-              onSortChange={setSortConfig}
-              duplicateResult={duplicateResult}
-              sourceType={selectedRecord.sourceType}
-              buyerMismatchResult={buyerMismatchResult}
-            />
-          ) : (
-            <CategoryView
-              folders={result.folders}
-              duplicateResult={duplicateResult}
-              sourceType={selectedRecord.sourceType}
-              buyerMismatchResult={buyerMismatchResult}
-            />
-          )}
-        </div>
+      </div>
+      <div
+        className="min-h-72 flex-[1_1_0px] overflow-y-auto rounded-2xl focus:outline-none focus-visible:ring-2 focus-visible:ring-blue-400"
+        role="region"
+        aria-label="发票明细"
+        tabIndex={0}
+        {...ROW_PANE}
+      >
+        {viewMode === "list" ? (
+          <InvoiceListView
+            folders={result.folders}
+            sortConfig={sortConfig}
+            onSortChange={setSortConfig}
+            duplicateResult={duplicateResult}
+            sourceType={selectedRecord.sourceType}
+            buyerMismatchResult={buyerMismatchResult}
+          />
+        ) : (
+          <CategoryView
+            folders={result.folders}
+            duplicateResult={duplicateResult}
+            sourceType={selectedRecord.sourceType}
+            buyerMismatchResult={buyerMismatchResult}
+          />
+        )}
       </div>
     </div>
   );
