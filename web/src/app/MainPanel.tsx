@@ -102,8 +102,10 @@ export function MainPanel({
           ))}
         </div>
       </div>
+      {/* The pane reaches into the column's side margins, where its scroll bar and the
+          cards' shadows then lie instead of over the rows. */}
       <div
-        className="min-h-72 flex-[1_1_0px] overflow-y-auto rounded-2xl focus:outline-none focus-visible:ring-2 focus-visible:ring-blue-400"
+        className="-mx-3 min-h-72 flex-[1_1_0px] overflow-y-auto rounded-2xl px-3 focus:outline-none focus-visible:ring-2 focus-visible:ring-blue-400"
         role="region"
         aria-label="发票明细"
         tabIndex={0}
