@@ -2,7 +2,8 @@
 // storage: (a) a record of 5,000 invoices: from selecting it to the list painted, and
 // from a sort click to the repaint; (b) a history of 200 records of 50 invoices each:
 // from the page's start to the sidebar painted with every badge, and from one more
-// analysis' last progress event to the sidebar painted with the new record.
+// analysis' last progress event (and from its answer) to the sidebar painted with the
+// new record.
 // Run through bench/page_bench.sh; figures are printed, nothing is asserted.
 import { test } from "node:test";
 import { closeProgram, makeInvoices, openProgram, scratch, storeItems, answerDialogs, click, button } from "../tests/e2e/harness.mjs";
@@ -28,15 +29,23 @@ async function withStoredHistory(records, buyers, measure) {
 }
 
 // Milliseconds from `start` (a script run in the page, given `t0`) until `ready()`
-// holds and the frame after it has been painted.
-function timeToPaint(driver, startScript, readyScript) {
-  return driver.executeAsyncScript(`
+// holds and the frame after it has been painted. A start that throws ends the run with
+// its error, where the web view would otherwise wait for the script's time limit.
+async function timeToPaint(driver, startScript, readyScript) {
+  const ms = await driver.executeAsyncScript(`
     const done = arguments[arguments.length - 1];
     const ready = () => (${readyScript});
     const t0 = performance.now();
-    (${startScript})();
+    try {
+      (${startScript})();
+    } catch (error) {
+      done(String(error));
+      return;
+    }
     const poll = () => ready() ? requestAnimationFrame(() => setTimeout(() => done(performance.now() - t0), 0)) : requestAnimationFrame(poll);
     poll();`);
+  if (typeof ms !== "number") throw new Error(`the measured step did not start: ${ms}`);
+  return ms;
 }
 
 function summary(name, values) {
@@ -46,11 +55,13 @@ function summary(name, values) {
 }
 
 // Runs one more folder analysis RUNS times from the sidebar: milliseconds from its last
-// progress event until the sidebar shows the new record painted.
+// progress event, and from the analysis command's answer (the page's own share), until
+// the sidebar shows the new record painted.
 async function addRecords(program, folder, existing) {
   const { driver } = program;
   const times = [];
-    for (let run = 0; run < RUNS; run++) {
+  const fromAnswer = [];
+  for (let run = 0; run < RUNS; run++) {
     const count = existing + run;
     await click(driver, button("新建分析"));
     answerDialogs(program, folder);
@@ -58,9 +69,22 @@ async function addRecords(program, folder, existing) {
       const done = arguments[arguments.length - 1];
       const internals = window.__QUORVANE_INTERNALS__;
       let t0 = 0;
+      let answered = 0;
       const handler = internals.transformCallback(() => { t0 = performance.now(); });
+      // The bridge parses every answer as it arrives, before the page's code continues:
+      // the first answer that holds a result marks the analysis' end.
+      const parse = JSON.parse;
+      JSON.parse = function (text, reviver) {
+        if (answered === 0 && typeof text === "string" && text.includes('"grand_total"')) answered = performance.now();
+        return parse.call(this, text, reviver);
+      };
+      const finish = () => {
+        JSON.parse = parse;
+        const now = performance.now();
+        done([now - t0, answered > 0 ? now - answered : null]);
+      };
       const ready = () => t0 > 0 && document.querySelectorAll('ul[aria-label="历史记录"] > li').length === ${count + 1};
-      const poll = () => ready() ? requestAnimationFrame(() => setTimeout(() => done(performance.now() - t0), 0)) : requestAnimationFrame(poll);
+      const poll = () => ready() ? requestAnimationFrame(() => setTimeout(finish, 0)) : requestAnimationFrame(poll);
       // The session runs one command at a time, so the script starts the analysis itself.
       internals.invoke("plugin:event|listen", { event: "analysis-progress", target: { kind: "Any" }, handler }).then(() => {
         [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent.includes("选择文件夹")).click();
@@ -72,9 +96,12 @@ async function addRecords(program, folder, existing) {
         confirm();
         poll();
       });`);
-    times.push(await measured);
+    const [fromProgress, fromAnswerMs] = await measured;
+    times.push(fromProgress);
+    if (fromAnswerMs === null) throw new Error("the analysis answer was not seen");
+    fromAnswer.push(fromAnswerMs);
   }
-  return times;
+  return { times, fromAnswer };
 }
 
 test("(a) a record of 5,000 invoices", { skip: !only("a"), timeout: 900000 }, async () => {
@@ -86,6 +113,8 @@ test("(a) a record of 5,000 invoices", { skip: !only("a"), timeout: 900000 }, as
     const card = (title) => `[...document.querySelectorAll('ul[aria-label="历史记录"] div[role="group"]')].find((g) => g.getAttribute("aria-label") === "${title}")`;
     // The total row counts the record's invoices; it is drawn in the same commit as the rows.
     const shows = (n) => `(document.querySelector('table[aria-label="发票列表"] tfoot')?.textContent ?? "").includes("(${n} 项)")`;
+    // The sidebar is drawn a moment after the page has started.
+    await driver.wait(async () => driver.executeScript(`return Boolean(${card("五千张")} && ${card("十张")});`), 30000, "the two records in the sidebar");
     for (let run = 0; run < RUNS; run++) {
       select.push(await timeToPaint(driver, `() => ${card("五千张")}.click()`, shows(5000)));
       // A sort by amount, then back by file name: the header's arrow moves in the
@@ -108,6 +137,8 @@ test("(b) a history of 200 records of 50 invoices each", { skip: !only("b"), tim
   const start = [];
   const add = [];
   const addToShort = [];
+  const addFromAnswer = [];
+  const addToShortFromAnswer = [];
   const folder = makeInvoices(1);
   await withStoredHistory(records, buyers, async (session) => {
     const badges = `document.querySelectorAll('ul[aria-label="历史记录"] > li').length === 200 &&
@@ -128,12 +159,18 @@ test("(b) a history of 200 records of 50 invoices each", { skip: !only("b"), tim
         }
       }
     }
-    add.push(...(await addRecords(session.program, folder, 200)));
+    const added = await addRecords(session.program, folder, 200);
+    add.push(...added.times);
+    addFromAnswer.push(...added.fromAnswer);
   });
   await withStoredHistory(records.slice(0, 1), buyers, async (session) => {
-    addToShort.push(...(await addRecords(session.program, folder, 1)));
+    const added = await addRecords(session.program, folder, 1);
+    addToShort.push(...added.times);
+    addToShortFromAnswer.push(...added.fromAnswer);
   });
   summary("page start -> sidebar with every badge painted (upper bound)", start);
   summary("one more analysis: last progress event -> new record painted (includes analysing its PDF)", add);
+  summary("one more analysis: its answer -> new record painted (the page's share)", addFromAnswer);
   summary("the same with a history of one record (what does not depend on the history)", addToShort);
+  summary("the same, from the answer", addToShortFromAnswer);
 });

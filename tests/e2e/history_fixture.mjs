@@ -8,7 +8,7 @@ function invoice(recordId, i, numberOf) {
     file_name: `第${i}张-${(i * 7919) % 1000}.pdf`,
     amount: i % 17 === 0 ? null : 100 + ((i * 37) % 5000) + 0.5,
     match_type: null,
-    error: null,
+    error: i % 17 === 0 ? "未能识别金额" : null,
     needs_review: i % 17 === 0,
     invoice_number: numberOf(i),
     buyer_name: i % 9 === 0 ? "上海另一家贸易有限公司" : "北京某某科技有限公司",

@@ -1,6 +1,6 @@
 // The page and its left pane in the real window: start-up without the fallback page,
-// the page guards, the native question before a delete, demo mode, and what the
-// program keeps across a restart.
+// the page guards, the native question before a delete, demo mode, what the program
+// keeps across a restart, and a long record whose rows scroll below a fixed head.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key, until } from "selenium-webdriver";
@@ -27,7 +27,7 @@ import {
   waitForNotice,
   waitForText,
 } from "./harness.mjs";
-import { syntheticHistory } from "./history_fixture.mjs";
+import { syntheticHistory, syntheticRecord } from "./history_fixture.mjs";
 
 const VERSION_TEXT = By.xpath("//h1//span[normalize-space(.)='v1.6.3']");
 
@@ -308,6 +308,127 @@ describe("a minimised window", () => {
       assert.equal(await driver.executeScript("return document.visibilityState;"), "hidden");
     } finally {
       await closeProgram(program);
+    }
+  });
+});
+
+describe("a long record in the main pane", () => {
+  let program;
+  before(async () => {
+    const dataDir = scratch("long-");
+    const long = syntheticRecord("三百张", 300, (i) => `2511300000${String(i).padStart(10, "0")}`, 1765700000000);
+    const skipped = Array.from({ length: 40 }, (_, i) => ({ file_name: `说明${i}.txt`, file_path: `/发票/三百张/说明${i}.txt`, extension: ".txt" }));
+    long.result.skipped_files = skipped;
+    long.result.total_skipped = skipped.length;
+    await storeItems(dataDir, { "quorvane-history": { version: 1, records: [long] } });
+    program = await openProgram(dataDir);
+    await program.driver.wait(until.elementLocated(By.css('table[aria-label="发票列表"]')), 15000);
+  });
+  after(() => closeProgram(program));
+
+  // Runs `script` in the page (it may use the helpers below) after the frames that
+  // follow `prepare` have been drawn, so the rows' window has followed any scroll.
+  function inPage(driver, prepare, script, args = {}) {
+    return driver.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+      const args = arguments[0];
+      const pane = document.querySelector('[role="region"][aria-label="发票明细"]');
+      const frames = (n) => new Promise((r) => { const step = (k) => k ? requestAnimationFrame(() => step(k - 1)) : r(); step(n); });
+      // Wholly inside the window and inside \`box\` (default the window), and not covered.
+      const inView = (el, box) => {
+        const r = el.getBoundingClientRect();
+        const b = box ? box.getBoundingClientRect() : { top: 0, bottom: innerHeight, left: 0, right: innerWidth };
+        if (r.height === 0 || r.top < Math.max(0, b.top) - 0.5 || r.bottom > Math.min(innerHeight, b.bottom) + 0.5) return false;
+        const hit = document.elementFromPoint(Math.min(r.left + 10, innerWidth - 1), (r.top + r.bottom) / 2);
+        return el.contains(hit);
+      };
+      const head = () => [document.querySelector('section[aria-label="分析结果摘要"]'),
+        [...document.querySelectorAll("button")].find((b) => b.textContent.includes("个文件未被识别")),
+        document.querySelector('[role="group"][aria-label="视图"]')];
+      const rowAt = (n) => [...pane.querySelectorAll("tbody tr:not([data-spacer])")].find((tr) => tr.cells[0].textContent.trim() === String(n));
+      (async () => { ${prepare}; await frames(3); return (async () => { ${script} })(); })().then(done, (e) => done({ error: String(e) }));`,
+      args,
+    );
+  }
+
+  test("keeps the summary and the tool row in view while every row scrolls by in its own pane", async () => {
+    const { driver } = program;
+    const start = await inPage(driver, "", `
+      return { head: head().map((el) => inView(el)), exportButton: inView([...document.querySelectorAll("button")].find((b) => b.textContent.includes("导出 Excel"))),
+               firstRow: inView(rowAt(1), pane), paneScrolls: pane.scrollHeight > pane.clientHeight + 1000,
+               page: [...document.querySelectorAll("main, main > div")].map((el) => el.scrollHeight - el.clientHeight) };`);
+    assert.deepEqual(start, { head: [true, true, true], exportButton: true, firstRow: true, paneScrolls: true, page: [0, 0] });
+    await screenshot(driver, "long-record-top");
+
+    // Step through the pane from top to bottom: every row shows in it on the way.
+    const seen = await inPage(driver, "", `
+      const seen = new Set();
+      for (let top = 0; ; top += pane.clientHeight / 2) {
+        pane.scrollTop = top;
+        await frames(3);
+        for (const tr of pane.querySelectorAll("tbody tr:not([data-spacer])")) if (inView(tr, pane)) seen.add(Number(tr.cells[0].textContent));
+        if (pane.scrollTop + pane.clientHeight >= pane.scrollHeight - 1) break;
+      }
+      return [...seen].sort((a, b) => a - b);`);
+    assert.deepEqual(seen, Array.from({ length: 300 }, (_, i) => i + 1));
+
+    // The last row brought into view as a person would: the head stays put, the total row follows.
+    const end = await inPage(driver, "pane.scrollTop = 0; await frames(2); pane.scrollTop = pane.scrollHeight", `
+      rowAt(300).scrollIntoView({ block: "nearest" });
+      await frames(3);
+      const total = pane.querySelector("tfoot tr");
+      return { head: head().map((el) => inView(el)), last: inView(rowAt(300), pane), total: inView(total, pane), totalText: total.textContent.replace(/\\s+/g, " ").trim() };`);
+    assert.deepEqual({ ...end, totalText: end.totalText.startsWith("总计 (300 项)") }, { head: [true, true, true], last: true, total: true, totalText: true });
+    await screenshot(driver, "long-record-bottom");
+  });
+
+  test("says why an invoice needs checking on its 待核对 badge", async () => {
+    const { driver } = program;
+    // Missing amounts sort first.
+    await click(driver, By.xpath("//table[@aria-label='发票列表']//thead//button[starts-with(normalize-space(.), '金额')]"));
+    const titles = await inPage(driver, "pane.scrollTop = 0", `
+      return [...pane.querySelectorAll("tbody span")].filter((s) => s.textContent === "待核对").map((s) => s.title);`);
+    assert.deepEqual(titles, Array(18).fill("未能识别金额"));
+    await click(driver, By.xpath("//table[@aria-label='发票列表']//thead//button[starts-with(normalize-space(.), '文件名')]"));
+  });
+
+  test("scrolls the category view in the same pane", async () => {
+    const { driver } = program;
+    await click(driver, button("分类"));
+    await click(driver, button("全部展开"));
+    const end = await inPage(driver, "pane.scrollTop = pane.scrollHeight", `
+      const bar = [...pane.querySelectorAll("p")].find((p) => p.textContent.startsWith("总计"));
+      return { head: head().map((el) => inView(el)), total: inView(bar.parentElement, pane), scrolled: pane.scrollTop > 5000,
+               noExport: ![...document.querySelectorAll("button")].some((b) => b.textContent.includes("导出 Excel")) };`);
+    assert.deepEqual(end, { head: [true, true, true], total: true, scrolled: true, noExport: true });
+    await inPage(driver, "pane.scrollTop = pane.scrollHeight / 2", "return null;");
+    await screenshot(driver, "long-record-category-scrolled");
+    await click(driver, button("列表"));
+  });
+
+  test("a low window with the skipped files open still leaves the rows a usable pane, and the column scrolls to it", async () => {
+    const { driver } = program;
+    const rect = await driver.manage().window().getRect();
+    try {
+      await driver.manage().window().setRect({ width: 1100, height: 560 });
+      await driver.wait(async () => (await driver.executeScript("return innerHeight;")) < 600, 5000, "the smaller window");
+      await click(driver, By.xpath("//button[contains(., '个文件未被识别')]"));
+      const low = await inPage(driver, "", `
+        const main = document.querySelector("main");
+        main.scrollTop = main.scrollHeight;
+        await frames(3);
+        pane.scrollTop = pane.scrollHeight;
+        await frames(3);
+        return { paneHeight: pane.clientHeight, mainScrolls: main.scrollHeight > main.clientHeight,
+                 spaceBelow: innerHeight - pane.getBoundingClientRect().bottom, total: inView(pane.querySelector("tfoot tr"), pane),
+                 last: inView(rowAt(300), pane) };`);
+      // The pane keeps its minimum, and the main pane scrolls to its end, the column's margin below it.
+      assert.deepEqual({ ...low, paneHeight: low.paneHeight >= 280, spaceBelow: low.spaceBelow >= 20 }, {
+        paneHeight: true, mainScrolls: true, spaceBelow: true, total: true, last: true,
+      });
+      await screenshot(driver, "long-record-low-window");
+    } finally {
+      await driver.manage().window().setRect(rect);
     }
   });
 });

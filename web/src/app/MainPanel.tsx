@@ -1,10 +1,16 @@
 // The main pane: the progress of a running analysis, the shown record with its views
 // and export, or the landing panel. Its sort, view and export state live as long as
 // the page, so switching records keeps them.
+//
+// A record's summary, skipped files and tool row stay in place while its rows scroll in
+// a pane of their own below them, so that export and the view switch are always at
+// hand. That pane keeps a usable height when the window is low or the skipped files are
+// open; the column as a whole scrolls then, so nothing moves out of reach.
 import { useState } from "react";
 import { LandingPanel, ProgressCard } from "../features/analysis";
 import { ExportButton, useExport } from "../features/export";
 import { CategoryView, INITIAL_SORT_CONFIG, InvoiceListView, ResultSummary, SkippedFilesPanel } from "../features/results";
+import { SCROLL_PANE_ATTRIBUTE } from "../lib/rowWindow";
 import type {
   Buyer,
   BuyerMismatchResult,
@@ -29,6 +35,7 @@ export interface MainPanelProps {
 }
 
 const NO_SKIPPED: never[] = [];
+const ROW_PANE = { [SCROLL_PANE_ATTRIBUTE]: "" };
 
 export function MainPanel({
   selectedRecord,
@@ -63,6 +70,9 @@ export function MainPanel({
 
   const { result } = selectedRecord;
   return (
+    // At least as tall as the main pane: the row pane takes what the rest leaves, from a
+    // zero basis, so that its rows never size the column; below its minimum the column
+    // grows instead and the main pane scrolls.
     <div className="flex min-h-full flex-col gap-4 p-6">
       <ResultSummary
         result={result}
@@ -92,7 +102,15 @@ export function MainPanel({
           ))}
         </div>
       </div>
-      <div className="min-h-0 flex-1">
+      {/* The pane reaches into the column's side margins, where its scroll bar and the
+          cards' shadows then lie instead of over the rows. */}
+      <div
+        className="-mx-3 min-h-72 flex-[1_1_0px] overflow-y-auto rounded-2xl px-3 focus:outline-none focus-visible:ring-2 focus-visible:ring-blue-400"
+        role="region"
+        aria-label="发票明细"
+        tabIndex={0}
+        {...ROW_PANE}
+      >
         {viewMode === "list" ? (
           <InvoiceListView
             folders={result.folders}

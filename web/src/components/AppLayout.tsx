@@ -1,6 +1,5 @@
 // The page's two panes: the history on the left, the shown result on the right.
 import type { ReactNode } from "react";
-import { SCROLL_PANE_ATTRIBUTE } from "../lib/rowWindow";
 
 interface AppLayoutProps {
   sidebar: ReactNode;
@@ -13,7 +12,7 @@ export function AppLayout({ sidebar, main }: AppLayoutProps) {
       <aside className="flex w-1/4 max-w-[360px] min-w-[280px] flex-none flex-col border-r border-gray-200 bg-white">
         {sidebar}
       </aside>
-      <main className="min-w-0 flex-1 overflow-auto" {...{ [SCROLL_PANE_ATTRIBUTE]: "" }}>
+      <main className="min-w-0 flex-1 overflow-auto">
         {main}
       </main>
     </div>

@@ -30,11 +30,11 @@ export function visibleRows(count: number, rowHeight: number, offset: number, vi
   return { start, end };
 }
 
-/** Marks the element that scrolls a long table up and down (the page's main pane). */
+/** Marks the element that scrolls a long table up and down (the result's row pane). */
 export const SCROLL_PANE_ATTRIBUTE = "data-scroll-pane";
 
-// The marked pane; a table's own sideways scrolling box does not count, since it
-// grows with the table instead of scrolling it.
+// The nearest marked pane; a table's own sideways scrolling box does not count, since
+// it grows with the table instead of scrolling it.
 function scrollingPane(element: HTMLElement): HTMLElement | null {
   return element.closest<HTMLElement>(`[${SCROLL_PANE_ATTRIBUTE}]`);
 }
@@ -73,9 +73,14 @@ export function useRowWindow<T extends HTMLElement>(count: number): RowWindow<T>
     const target: HTMLElement | Window = pane ?? window;
     target.addEventListener("scroll", update, { passive: true });
     window.addEventListener("resize", update);
+    // The pane also changes its height without the window doing so, when what stands
+    // above it in the column (the skipped-files box) opens or closes.
+    const resizes = pane && typeof ResizeObserver !== "undefined" ? new ResizeObserver(update) : null;
+    if (pane) resizes?.observe(pane);
     return () => {
       target.removeEventListener("scroll", update);
       window.removeEventListener("resize", update);
+      resizes?.disconnect();
     };
   }, [windowed, count]);
 

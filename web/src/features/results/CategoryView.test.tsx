@@ -112,6 +112,25 @@ describe("CategoryView", () => {
     expect(within(misc).getByText("待核对")).toBeInTheDocument();
   });
 
+  it.each([false, true])("gives each 待核对 badge its invoice's reason as tooltip (demo mode %s)", async (isDemoMode) => {
+    const reason = "无法加载 PDFium 库: libpdfium.so: cannot open shared object file (建议手动处理)";
+    const review = [
+      folder("三月", [
+        invoice({ file_name: "x.pdf", file_path: "/x.pdf", category: null, amount: null, error: reason, needs_review: true }),
+        invoice({ file_name: "y.pdf", file_path: "/y.pdf", category: null, amount: null }),
+        invoice({ file_name: "w.pdf", file_path: "/w.pdf", category: null, amount: 5 }),
+      ]),
+    ];
+    renderWithDemo(categoryView({ folders: review }), { isDemoMode });
+    await userEvent.click(screen.getByRole("button", { name: /其他/ }));
+    const [, x, y] = within(screen.getByRole("table", { name: "其他" })).getAllByRole("row");
+    const badge = within(x).getByText("待核对");
+    await userEvent.hover(badge);
+    expect(badge).toHaveAttribute("title", reason);
+    // A missing amount with no reason recorded keeps its badge, without a tooltip.
+    expect(within(y).getByText("待核对")).not.toHaveAttribute("title");
+  });
+
   it("blurs invoice numbers and buyer names in demo mode", async () => {
     renderWithDemo(categoryView(), { isDemoMode: true });
     await userEvent.click(screen.getByRole("button", { name: "全部展开" }));

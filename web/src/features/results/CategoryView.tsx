@@ -171,7 +171,7 @@ const CategoryRow = memo(function CategoryRow({ row, position, flags, sourceType
         <FileNameText name={row.file_name} />
       </td>
       <td className="border-b border-gray-100 px-3 py-2 text-right">
-        <AmountCell amount={row.amount} />
+        <AmountCell amount={row.amount} error={row.error} />
       </td>
       <td className="border-b border-gray-100 px-3 py-2">
         <StatusBadges

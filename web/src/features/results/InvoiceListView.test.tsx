@@ -1,4 +1,4 @@
-import { screen, within } from "@testing-library/react";
+import { fireEvent, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import { findDuplicates } from "../../lib/checks";
@@ -170,6 +170,28 @@ describe("InvoiceListView", () => {
     expect(screen.getByText("¥20.00")).not.toHaveAttribute("data-sensitive");
   });
 
+  it.each([false, true])("gives each 待核对 badge its invoice's reason as tooltip (demo mode %s)", async (isDemoMode) => {
+    const unread = invoice({ file_name: "x.pdf", file_path: "/x.pdf", amount: null, error: "PDF打开失败: 格式错误 (建议手动处理)", needs_review: true });
+    const noAmount = invoice({ file_name: "y.pdf", file_path: "/y.pdf", amount: null, error: "未能识别金额", needs_review: true });
+    const bare = invoice({ file_name: "z.pdf", file_path: "/z.pdf", amount: null });
+    const props = { folders: [folder("核对", [unread, noAmount, bare, invoice({ file_name: "w.pdf", amount: 5 })])] };
+    const { rerender } = renderWithDemo(listView(props), { isDemoMode });
+    const badgeOf = (name: string) => within(screen.getByText(name).closest("tr")!).getByText("待核对");
+    await userEvent.hover(badgeOf("x.pdf"));
+    expect(badgeOf("x.pdf")).toHaveAttribute("title", "PDF打开失败: 格式错误 (建议手动处理)");
+    expect(badgeOf("y.pdf")).toHaveAttribute("title", "未能识别金额");
+    // A missing amount with no reason recorded keeps its badge, without a tooltip.
+    expect(badgeOf("z.pdf")).not.toHaveAttribute("title");
+
+    // Rows are reused across a sort: each reason moves with its invoice, and the row
+    // that now shows an amount keeps none.
+    rerender(listView({ ...props, sortConfig: { field: "file_name", direction: "desc" } }));
+    expect(fileNames()).toEqual(["z.pdf", "y.pdf", "x.pdf", "w.pdf"]);
+    expect(badgeOf("z.pdf")).not.toHaveAttribute("title");
+    expect(badgeOf("x.pdf")).toHaveAttribute("title", "PDF打开失败: 格式错误 (建议手动处理)");
+    expect(within(screen.getByText("w.pdf").closest("tr")!).getByText("¥5.00")).not.toHaveAttribute("title");
+  });
+
   it.each<SourceType>(["zip", "rar"])("disables every 打开 of a %s record", (sourceType) => {
     renderWithDemo(listView({ sourceType }));
     const buttons = screen.getAllByRole("button", { name: "打开" });
@@ -190,6 +212,37 @@ describe("InvoiceListView", () => {
     expect(spacers.reduce((sum, row) => sum + parseFloat(row.style.height), 0)).toBe((count - drawn) * 41);
     const [, , foot] = screen.getAllByRole("rowgroup");
     expect(within(foot).getAllByRole("cell")[0]).toHaveTextContent(`总计 (${count} 项)`);
+  });
+
+  it("draws the rows that the nearest scrolling pane shows, following its scroll", () => {
+    const many = [folder("多", Array.from({ length: 1000 }, (_, i) => invoice({ file_name: `${String(i).padStart(4, "0")}.pdf` })))];
+    const { container } = renderWithDemo(
+      <div data-scroll-pane="" data-testid="outer">
+        <div data-scroll-pane="" data-testid="rows">
+          {listView({ folders: many })}
+        </div>
+      </div>,
+    );
+    const pane = screen.getByTestId("rows");
+    const body = container.querySelector("tbody")!;
+    // The pane is 410 px high; its content has moved up by `scrolled` px.
+    let scrolled = 0;
+    Object.defineProperty(pane, "clientHeight", { value: 410 });
+    pane.getBoundingClientRect = () => DOMRect.fromRect({ x: 0, y: 100, width: 800, height: 410 });
+    body.getBoundingClientRect = () => DOMRect.fromRect({ x: 0, y: 140 - scrolled, width: 800, height: 41_000 });
+
+    scrolled = 41 * 500;
+    fireEvent.scroll(screen.getByTestId("outer"));
+    expect(fileNames()[0]).toBe("0000.pdf");
+    fireEvent.scroll(pane);
+    // The pane's top lies 499 rows and a bit into the body: 20 rows are drawn on either
+    // side of the 11 that meet the pane.
+    expect(fileNames()[0]).toBe("0479.pdf");
+    expect(fileNames().at(-1)).toBe("0529.pdf");
+
+    scrolled = 41 * 1000 - 300;
+    fireEvent.scroll(pane);
+    expect(fileNames().at(-1)).toBe("0999.pdf");
   });
 
   it("shows 暂无发票数据 in place of the table for a record without invoices", () => {

@@ -74,7 +74,7 @@ function cellOf(
     case "file_name":
       return ({ row }) => <FileNameText name={row.original.file_name} />;
     case "amount":
-      return ({ row }) => <AmountCell amount={row.original.amount} />;
+      return ({ row }) => <AmountCell amount={row.original.amount} error={row.original.error} />;
     case "duplicate":
       return ({ row }) => {
         const files = duplicateFilesOf(row.original, flags);
