@@ -173,6 +173,21 @@ describe("useHistory", () => {
       expect(writes).toHaveBeenCalledTimes(1);
     });
 
+    it("writes a burst of changes by the first change's deadline, once", () => {
+      storeHistory("a", "b");
+      const { result } = renderHistory();
+      const writes = vi.spyOn(Storage.prototype, "setItem");
+      act(() => result.current.updateRecordRemark("a", "一"));
+      for (const remark of ["二", "三"]) {
+        act(() => vi.advanceTimersByTime(400));
+        act(() => result.current.updateRecordRemark("b", remark));
+      }
+      expect(writes).not.toHaveBeenCalled();
+      act(() => vi.advanceTimersByTime(200));
+      expect(writes).toHaveBeenCalledTimes(1);
+      expect(stored().map((r) => r.remark)).toEqual(["一", "三"]);
+    });
+
     it("writes a change made while the page is hidden right away", () => {
       storeHistory("a", "b");
       const { result } = renderHistory();
@@ -200,6 +215,26 @@ describe("useHistory", () => {
       hidePage();
       window.dispatchEvent(new Event("pagehide"));
       expect(writes).toHaveBeenCalledTimes(1);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("writes a later change after its own frame too, not as it is made", () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "cancelAnimationFrame", "Date"] });
+    try {
+      storeHistory("a");
+      const { result } = renderHistory();
+      const writes = vi.spyOn(Storage.prototype, "setItem");
+      act(() => result.current.updateRecordRemark("a", "三月"));
+      act(() => vi.advanceTimersByTime(5000));
+      expect(writes).toHaveBeenCalledTimes(1);
+      // Writing the whole list as the change is made would hold up the frame that shows it.
+      act(() => void result.current.addRecord(numbered(["5"]), "folder", "/新"));
+      expect(writes).toHaveBeenCalledTimes(1);
+      act(() => vi.advanceTimersByTime(300));
+      expect(writes).toHaveBeenCalledTimes(2);
+      expect(stored()).toHaveLength(2);
     } finally {
       vi.useRealTimers();
     }

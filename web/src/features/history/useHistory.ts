@@ -80,15 +80,25 @@ export function useHistory(): HistoryApi {
     }
     // After the frame that shows the change has been drawn, and a moment more, so
     // that the work of writing the whole list does not hold up what follows the
-    // change on screen (notices, the result coming back after an analysis).
-    const pending: ScheduledWrite = { frame: 0, afterFrame: 0, latest: 0 };
-    pending.frame = requestAnimationFrame(() => {
-      pending.afterFrame = window.setTimeout(flush, WRITE_DELAY_MS);
+    // change on screen (notices, the result coming back after an analysis). A change
+    // that comes while an earlier one waits moves that wait behind its own frame, but
+    // not the earlier change's deadline: a burst of changes cannot put the write off.
+    let pending = scheduled.current;
+    if (pending) {
+      cancelAnimationFrame(pending.frame);
+      window.clearTimeout(pending.afterFrame);
+    } else {
+      pending = { frame: 0, afterFrame: 0, latest: window.setTimeout(flush, LATEST_WRITE_MS) };
+      scheduled.current = pending;
+    }
+    const waiting = pending;
+    waiting.frame = requestAnimationFrame(() => {
+      waiting.afterFrame = window.setTimeout(flush, WRITE_DELAY_MS);
     });
-    pending.latest = window.setTimeout(flush, LATEST_WRITE_MS);
-    scheduled.current = pending;
-    return flush;
   }, [records, flush]);
+
+  // What is not written yet is written when the history goes away with the page.
+  useEffect(() => flush, [flush]);
 
   useEffect(() => {
     const onVisibilityChange = () => {
