@@ -199,7 +199,7 @@ describe("useHistory", () => {
     });
   });
 
-  it("writes once, a moment after the frame that shows the change, when frames are drawn", () => {
+  it("writes each change once, a moment after the frame that shows it, when frames are drawn", () => {
     vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "cancelAnimationFrame", "Date"] });
     try {
       storeHistory("a");
@@ -212,29 +212,17 @@ describe("useHistory", () => {
       expect(writes).toHaveBeenCalledTimes(1);
       expect(stored()[0].remark).toBe("三月");
       act(() => vi.advanceTimersByTime(5000));
-      hidePage();
-      window.dispatchEvent(new Event("pagehide"));
-      expect(writes).toHaveBeenCalledTimes(1);
-    } finally {
-      vi.useRealTimers();
-    }
-  });
-
-  it("writes a later change after its own frame too, not as it is made", () => {
-    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "cancelAnimationFrame", "Date"] });
-    try {
-      storeHistory("a");
-      const { result } = renderHistory();
-      const writes = vi.spyOn(Storage.prototype, "setItem");
-      act(() => result.current.updateRecordRemark("a", "三月"));
-      act(() => vi.advanceTimersByTime(5000));
-      expect(writes).toHaveBeenCalledTimes(1);
-      // Writing the whole list as the change is made would hold up the frame that shows it.
+      // A later change too: writing the whole list as it is made would hold up the
+      // frame that shows it.
       act(() => void result.current.addRecord(numbered(["5"]), "folder", "/新"));
       expect(writes).toHaveBeenCalledTimes(1);
       act(() => vi.advanceTimersByTime(300));
       expect(writes).toHaveBeenCalledTimes(2);
       expect(stored()).toHaveLength(2);
+      act(() => vi.advanceTimersByTime(5000));
+      hidePage();
+      window.dispatchEvent(new Event("pagehide"));
+      expect(writes).toHaveBeenCalledTimes(2);
     } finally {
       vi.useRealTimers();
     }
