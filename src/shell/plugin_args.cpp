@@ -229,6 +229,8 @@ Result<std::uint64_t> decode_id(const json& args, std::string_view key, std::str
   return Result<std::uint64_t>::ok(v->get<std::uint64_t>());
 }
 
+}  // namespace
+
 Result<std::string> decode_event_name(const json& args, std::string_view command) {
   auto event = decode_string_arg(args, "event", command);
   if (event && !valid_event_name(*event)) {
@@ -237,7 +239,6 @@ Result<std::string> decode_event_name(const json& args, std::string_view command
   }
   return event;
 }
-}  // namespace
 
 Result<ListenArgs> decode_listen_args(const json& args) {
   constexpr std::string_view cmd = "plugin:event|listen";

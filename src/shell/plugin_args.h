@@ -47,6 +47,8 @@ struct UnlistenArgs {
 Result<UnlistenArgs> decode_unlisten_args(const nlohmann::json& args);
 
 bool valid_event_name(std::string_view name);
+// The `event` argument of the event commands: a string that is a valid event name.
+Result<std::string> decode_event_name(const nlohmann::json& args, std::string_view command);
 
 // The windows whose listeners an event reaches: every window, the windows of one
 // label, or none of the page's (an event for the application itself).

@@ -38,12 +38,8 @@ Plugin make_event_plugin() {
       return call.responder.resolve("null");
     }
     if (call.command == "emit") {
-      auto event = decode_string_arg(call.args, "event", "plugin:event|emit");
+      auto event = decode_event_name(call.args, "plugin:event|emit");
       if (!event) return call.responder.reject(event.error);
-      if (!valid_event_name(*event)) {
-        return call.responder.reject(invalid_args_text("event", "plugin:event|emit",
-                                                       "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`."));
-      }
       emit_event(runtime, *event, payload_json(call.args));
       return call.responder.resolve("null");
     }

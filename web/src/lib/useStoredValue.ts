@@ -1,7 +1,8 @@
 // A stored value held by a hook: read once after set-up, then each change is made on
-// the latest value and written at once. The write happens outside any state updater
-// (which may run twice); a failed write is logged by the store and the value in memory
-// stays in use.
+// the latest value and handed to `save`, outside any state updater (which may run
+// twice). A store's save writes at once, and a failed write is logged by the store
+// while the value in memory stays in use; a value too large to write on every change
+// may instead mark it for a later write.
 import { useCallback, useEffect, useRef, useState, type RefObject } from "react";
 
 export interface StoredValue<T> {
@@ -24,7 +25,8 @@ export function useStoredValue<T>(initial: T, load: () => T, save: (value: T) =>
     setValue(stored);
   }, []);
 
-  // `load` and `save` are a store's module-level functions: they never change.
+  // `load` and `save` are taken from the first call: a store's module-level functions,
+  // or a save that only touches a ref.
   const commit = useCallback((next: T) => {
     latest.current = next;
     setValue(next);

@@ -1,11 +1,12 @@
 // The history list: read once after set-up, every change computed from the latest
 // list and written whole. A write that fails keeps the change in memory and tells the
 // user, since the next start would otherwise silently bring back the older list.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef } from "react";
 import { findDuplicates } from "../../lib/checks";
 import { baseName } from "../../lib/format";
 import { generateId } from "../../lib/ids";
 import { useToast } from "../../lib/toast";
+import { useStoredValue } from "../../lib/useStoredValue";
 import type { BatchResult, DuplicateCheckResult, HistoryRecord, SourceType } from "../../lib/types";
 import { loadHistory, saveHistory } from "./historyStore";
 import { historySaveFailureNotice } from "./saveFailureNotice";
@@ -28,6 +29,8 @@ const WRITE_DELAY_MS = 150;
  */
 const LATEST_WRITE_MS = 900;
 
+const NO_RECORDS: HistoryRecord[] = [];
+
 interface ScheduledWrite {
   frame: number;
   afterFrame: number;
@@ -36,24 +39,14 @@ interface ScheduledWrite {
 
 export function useHistory(): HistoryApi {
   const toast = useToast();
-  const [records, setRecords] = useState<HistoryRecord[]>([]);
-  // The list every change starts from. State updaters may run twice, so the new list
-  // is computed here, outside them, and saved exactly once per change.
-  const latest = useRef<HistoryRecord[]>([]);
-  const loaded = useRef(false);
-
-  useEffect(() => {
-    if (loaded.current) return;
-    loaded.current = true;
-    const stored = loadHistory();
-    latest.current = stored;
-    setRecords(stored);
-  }, []);
-
   // The list a change produced and that is not written yet. It is written once the
   // change is on screen (the whole list is a large text), at the latest a moment
   // after the change, and at once when the page is hidden or goes away.
   const unsaved = useRef<HistoryRecord[] | null>(null);
+  // Every change starts from the latest list; a change only marks its list unsaved.
+  const { value: records, latest, commit } = useStoredValue<HistoryRecord[]>(NO_RECORDS, loadHistory, (next) => {
+    unsaved.current = next;
+  });
   const scheduled = useRef<ScheduledWrite | null>(null);
   const flush = useCallback(() => {
     // Whichever way comes first writes; the others are called off.
@@ -111,12 +104,6 @@ export function useHistory(): HistoryApi {
       document.removeEventListener("visibilitychange", onVisibilityChange);
     };
   }, [flush]);
-
-  const commit = useCallback((next: HistoryRecord[]) => {
-    latest.current = next;
-    unsaved.current = next;
-    setRecords(next);
-  }, []);
 
   const addRecord = useCallback(
     (result: BatchResult, sourceType: SourceType, sourcePath: string, selectedBuyerIds?: string[]) => {
